@@ -1,0 +1,47 @@
+// huffman_tree.cpp -- building and releasing the Huffman tree.
+#include "huffman_tree.h"
+
+#include <cassert>
+#include <utility>
+
+huffman_node* new_huffman_node(char letter, double weight) {
+    return new huffman_node{letter, weight, nullptr, nullptr};
+}
+
+void sort_nodes(huffman_nodes& nodes, int num_nodes) {
+    assert(num_nodes <= alphabet_size);
+    for (int i = 0; i < num_nodes - 1; ++i) {
+        for (int j = i + 1; j < num_nodes; ++j) {
+            if (nodes[j]->weight > nodes[i]->weight) {
+                std::swap(nodes[i], nodes[j]);
+            }
+        }
+    }
+}
+
+huffman_node* merge_nodes(huffman_nodes& nodes, int num_nodes) {
+    assert(num_nodes >= 0 && num_nodes <= alphabet_size);
+    if (num_nodes == 0) {
+        return nullptr;
+    }
+    while (num_nodes > 1) {
+        sort_nodes(nodes, num_nodes);
+        // The sort leaves the lightest entry last: it goes on the '0' side.
+        huffman_node* const first = nodes[--num_nodes];
+        huffman_node* const second = nodes[--num_nodes];
+        huffman_node* const parent = new_huffman_node(0, first->weight + second->weight);
+        parent->left = first;
+        parent->right = second;
+        nodes[num_nodes++] = parent;
+    }
+    return nodes[0];
+}
+
+void free_huffman_tree(huffman_node* node) {
+    if (node == nullptr) {
+        return;
+    }
+    free_huffman_tree(node->left);
+    free_huffman_tree(node->right);
+    delete node;
+}

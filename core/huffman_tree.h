@@ -1,0 +1,40 @@
+// huffman_tree.h -- the Huffman tree over the 27-symbol alphabet.
+//
+// The tree is not built with a priority queue. The live subtrees stand in a fixed array that
+// is sorted again, heaviest first, with a plain exchange sort before every merge, and the last
+// two entries are joined. Ties between equal weights are settled by the exact steps of that
+// sort and of the merge, so the codes of a text are the same on every run and every machine;
+// a stable sort or a heap would give other codes.
+#pragma once
+
+constexpr int alphabet_size = 27;  // the space and 'A' to 'Z'
+
+// One node of the Huffman tree. A leaf has a non-zero `letter` and no children; an inner node
+// has `letter` 0 and always both children, and weighs the sum of their weights.
+struct huffman_node {
+    char letter = 0;
+    double weight = 0.0;
+    huffman_node* left = nullptr;   // the branch of the code character '0'
+    huffman_node* right = nullptr;  // the branch of the code character '1'
+};
+
+// The build's scratch array: one slot per symbol is enough, since every merge frees one.
+using huffman_nodes = huffman_node* [alphabet_size];
+
+// A new node on the heap with that letter and weight and no children; released by
+// free_huffman_tree.
+huffman_node* new_huffman_node(char letter, double weight);
+
+// Sorts nodes[0] to nodes[num_nodes - 1] into non-increasing weight by exchanges: entry j is
+// swapped with entry i only when its weight is strictly greater, so equal weights and weights
+// that are not a number never move against each other. Not stable, on purpose.
+void sort_nodes(huffman_nodes& nodes, int num_nodes);
+
+// Merges the num_nodes leaves in nodes[0..] into one tree and returns its root, which the
+// caller owns. Before each merge the live part is sorted again; the last entry becomes the
+// `left` child, the one before it the `right`, and their parent takes the second one's slot.
+// With num_nodes 0 there is no tree: the result is nullptr.
+huffman_node* merge_nodes(huffman_nodes& nodes, int num_nodes);
+
+// Releases `node` and everything below it, children first; accepts nullptr.
+void free_huffman_tree(huffman_node* node);
