@@ -7,7 +7,7 @@
 // a stable sort or a heap would give other codes.
 #pragma once
 
-constexpr int alphabet_size = 27;  // the space and 'A' to 'Z'
+#include "alphabet.h"
 
 // One node of the Huffman tree. A leaf has a non-zero `letter` and no children; an inner node
 // has `letter` 0 and always both children, and weighs the sum of their weights.
