@@ -95,3 +95,11 @@ void print_letters(const letter_table& table, std::FILE* out) {
                         table.frequency[row], table.order[row], table.huffman[row]);
     }
 }
+
+bool encode_text(const letter_table& table, bool show_rate, std::FILE* console) {
+    symbol_codes codes;
+    for (int position = 0; position < alphabet_size; ++position) {
+        codes.code[position] = table.huffman[letter_index(table, alphabet_symbol(position))];
+    }
+    return encode_text(codes, show_rate, console);
+}

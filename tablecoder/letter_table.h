@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "alphabet.h"
+#include "encoded_file.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 
@@ -48,3 +49,7 @@ void assign_codes(letter_table& table, const huffman_node* huffman_root);
 
 // Prints the statistics table: the header line and all 27 rows, in row order.
 void print_letters(const letter_table& table, std::FILE* out = stdout);
+
+// Writes the encoded file with the codes of the table's rows; see encoded_file.h.
+[[nodiscard]] bool encode_text(const letter_table& table, bool show_rate,
+                               std::FILE* console = stdout);

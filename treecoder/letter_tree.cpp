@@ -127,6 +127,15 @@ void print_letters(const letter_node* root, std::FILE* out) {
     print_letters(root->right, out);
 }
 
+bool encode_text(const letter_node* root, bool show_rate, std::FILE* console) {
+    symbol_codes codes;
+    for (int position = 0; position < alphabet_size; ++position) {
+        const letter_node* const node = find_letter(root, alphabet_symbol(position));
+        codes.code[position] = node != nullptr ? node->huffman : nullptr;
+    }
+    return encode_text(codes, show_rate, console);
+}
+
 void free_letter_tree(letter_node* root) {
     if (root == nullptr) {
         return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "encoded_file.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 
@@ -63,6 +64,11 @@ void assign_codes(letter_node* root, const huffman_node* huffman_root);
 // Prints one row of the statistics table per node, by ascending character code. The header
 // line is the driver's.
 void print_letters(const letter_node* root, std::FILE* out = stdout);
+
+// Writes the encoded file with the codes of the tree's nodes; see encoded_file.h. A character
+// whose symbol has no node writes nothing and adds nothing to the coded bits.
+[[nodiscard]] bool encode_text(const letter_node* root, bool show_rate,
+                               std::FILE* console = stdout);
 
 // Releases every node, children before their parent.
 void free_letter_tree(letter_node* root);

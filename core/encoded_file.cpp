@@ -1,0 +1,283 @@
+// encoded_file.cpp -- writing, echoing and decoding the encoded text file.
+//
+// All three stream their files in large blocks. The encoder copies each character's code from
+// a table of the 256 byte values, built once from the store's codes. The decoder runs the tree
+// as a state machine over its inner nodes and takes eight code characters per step, so that it
+// neither walks the pending characters again after each one nor branches on every bit; its
+// output is that of walking the tree one character at a time.
+#include "encoded_file.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "huffman_codes.h"
+#include "input_text.h"
+
+namespace {
+
+// Output gathered in a large buffer and handed to `file` whole. The first failed write is
+// remembered and ends the writing; `written` counts what was handed over.
+struct buffered_output {
+    std::FILE* file;
+    std::vector<char> buffer;
+    std::size_t used = 0;
+    std::uint64_t written = 0;
+    bool failed = false;
+};
+
+buffered_output output_to(std::FILE* file, std::size_t capacity) {
+    return buffered_output{file, std::vector<char>(capacity)};
+}
+
+void flush(buffered_output& out) {
+    if (out.used > 0 && !out.failed) {
+        out.failed = std::fwrite(out.buffer.data(), 1, out.used, out.file) != out.used;
+    }
+    out.written += out.used;
+    out.used = 0;
+}
+
+// ---- encoding
+
+// Each code sits in a slot of its own, wide enough for the longest, so that it is copied with
+// one fixed-size move and the output then advances by the code's true length.
+constexpr std::size_t code_slot = 32;
+static_assert(longest_code <= static_cast<int>(code_slot));
+
+struct byte_codes {
+    char bits[256][code_slot] = {};
+    std::uint8_t length[256] = {};
+};
+
+byte_codes codes_by_byte(const symbol_codes& codes) {
+    byte_codes table;
+    for (int character = 0; character < 256; ++character) {
+        const char* const code = codes.code[alphabet_position(fold_for_encode(character))];
+        if (code != nullptr) {
+            const std::size_t length = std::strlen(code);
+            std::memcpy(table.bits[character], code, length);
+            table.length[character] = static_cast<std::uint8_t>(length);
+        }
+    }
+    return table;
+}
+
+// The input goes in pieces small enough that the codes of a whole piece fit in the space left,
+// so that the inner loop tests nothing but its end.
+constexpr std::size_t encode_piece = 4096;
+static_assert(encode_piece * code_slot <= io_block_size);
+
+void encode_block(std::span<const unsigned char> block, const byte_codes& table,
+                  buffered_output& out) {
+    for (std::size_t start = 0; start < block.size(); start += encode_piece) {
+        if (out.buffer.size() - out.used < encode_piece * code_slot) {
+            flush(out);
+        }
+        char* const begin = out.buffer.data() + out.used;
+        char* end = begin;
+        for (const unsigned char character : block.subspan(start).first(
+                 std::min(encode_piece, block.size() - start))) {
+            std::memcpy(end, table.bits[character], code_slot);
+            end += table.length[character];
+        }
+        out.used += static_cast<std::size_t>(end - begin);
+    }
+}
+
+void print_rate(std::FILE* console, std::uint64_t coded_bits, std::uint64_t plain_bits) {
+    // An empty input has nothing to compress; 0 / 0 would print as nan.
+    const double rate =
+        plain_bits == 0
+            ? 0.0
+            : 100.0 - static_cast<double>(coded_bits) / static_cast<double>(plain_bits) * 100.0;
+    std::fprintf(console, "Compression rate: %f\n", rate);
+}
+
+// ---- decoding
+
+// The tree as a state machine: state k is the k-th inner node in pre-order, so the root is
+// state 0. A step from a state on one code character either completes a symbol, and goes back
+// to the root, or goes on to another inner node. A tree without inner nodes (no tree, or one
+// leaf) completes no code whatever the file holds; it becomes a single state that never moves.
+struct bit_step {
+    char symbol = 0;  // 0 when no symbol is complete
+    std::uint8_t next = 0;
+};
+
+// Eight characters at once: the symbols that they complete, in order, and the state they end in.
+struct byte_step {
+    char symbols[8] = {};
+    std::uint8_t count = 0;
+    std::uint8_t next = 0;
+};
+
+struct decoder {
+    std::vector<std::array<bit_step, 2>> by_bit;
+    std::vector<std::array<byte_step, 256>> by_byte;  // bit k of the index is character k
+};
+
+void collect_inner_nodes(const huffman_node* node, std::vector<const huffman_node*>& inner) {
+    if (node != nullptr && node->letter == 0) {
+        inner.push_back(node);
+        collect_inner_nodes(node->left, inner);
+        collect_inner_nodes(node->right, inner);
+    }
+}
+
+decoder make_decoder(const huffman_node* root) {
+    std::vector<const huffman_node*> inner;
+    collect_inner_nodes(root, inner);
+    decoder machine;
+    machine.by_bit.resize(std::max<std::size_t>(inner.size(), 1));
+    for (std::size_t state = 0; state < inner.size(); ++state) {
+        for (const int bit : {0, 1}) {
+            const huffman_node* const child = bit == 0 ? inner[state]->left : inner[state]->right;
+            bit_step& step = machine.by_bit[state][static_cast<std::size_t>(bit)];
+            if (child->letter != 0) {
+                step = {child->letter, 0};
+            } else {
+                const auto at = std::find(inner.begin(), inner.end(), child) - inner.begin();
+                step = {0, static_cast<std::uint8_t>(at)};
+            }
+        }
+    }
+    machine.by_byte.resize(machine.by_bit.size());
+    for (std::size_t state = 0; state < machine.by_byte.size(); ++state) {
+        for (std::size_t bits = 0; bits < 256; ++bits) {
+            byte_step& step = machine.by_byte[state][bits];
+            std::size_t at = state;
+            for (std::size_t k = 0; k < 8; ++k) {
+                const bit_step& one = machine.by_bit[at][(bits >> k) & 1];
+                if (one.symbol != 0) {
+                    step.symbols[step.count++] = one.symbol;
+                }
+                at = one.next;
+            }
+            step.next = static_cast<std::uint8_t>(at);
+        }
+    }
+    return machine;
+}
+
+// The eight code characters at `text` as the index of a byte_step: bit k is set when
+// character k is anything but '0'.
+std::size_t pack_bits(const unsigned char* text) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word;
+        std::memcpy(&word, text, sizeof word);
+        constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
+        const std::uint64_t rest = word ^ 0x3030303030303030;  // a zero byte for each '0'
+        const std::uint64_t nonzero = (((rest & low7) + low7) | rest) & ~low7;
+        // The multiplication gathers the eight top bits into the highest byte, in order.
+        return static_cast<std::size_t>(((nonzero >> 7) * 0x0102040810204080) >> 56);
+    } else {
+        std::size_t bits = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            bits |= std::size_t{text[k] != '0'} << k;
+        }
+        return bits;
+    }
+}
+
+// Decodes `block` from `state` into `out`, which has room for one symbol per character and
+// eight more, and returns the state where the block ends.
+std::uint8_t decode_block(std::span<const unsigned char> block, const decoder& machine,
+                          std::uint8_t state, buffered_output& out) {
+    char* const begin = out.buffer.data() + out.used;
+    char* end = begin;
+    std::size_t i = 0;
+    for (; i + 8 <= block.size(); i += 8) {
+        const byte_step& step = machine.by_byte[state][pack_bits(block.data() + i)];
+        std::memcpy(end, step.symbols, sizeof step.symbols);
+        end += step.count;
+        state = step.next;
+    }
+    for (; i < block.size(); ++i) {
+        const bit_step& step = machine.by_bit[state][block[i] != '0'];
+        if (step.symbol != 0) {
+            *end++ = step.symbol;
+        }
+        state = step.next;
+    }
+    out.used += static_cast<std::size_t>(end - begin);
+    return state;
+}
+
+}  // namespace
+
+bool encode_text(const symbol_codes& codes, bool show_rate, std::FILE* console) {
+    const unique_file input(std::fopen(input_file_name, "r"));
+    if (!input) {
+        std::fputs(input_failure_message, console);
+        return false;
+    }
+    unique_file encoded(std::fopen(encoded_file_name, "w"));
+    if (!encoded) {
+        std::fputs(encoded_failure_message, console);
+        return false;
+    }
+    // The codes are gathered in our own large buffer; a second one in the stream would only
+    // copy them again.
+    std::setvbuf(encoded.get(), nullptr, _IONBF, 0);
+    const byte_codes table = codes_by_byte(codes);
+    buffered_output out = output_to(encoded.get(), io_block_size);
+    std::uint64_t characters = 0;
+    const bool read = for_each_block(input.get(), [&](std::span<const unsigned char> block) {
+        characters += block.size();
+        if (!out.failed) {
+            encode_block(block, table, out);
+        }
+    });
+    flush(out);
+    // A full disk may show only when the file is closed, so the rate waits for the close.
+    const bool closed = std::fclose(encoded.release()) == 0;
+    if (!read) {
+        std::fputs(input_failure_message, console);
+        return false;
+    }
+    if (out.failed || !closed) {
+        std::fputs(encoded_failure_message, console);
+        return false;
+    }
+    if (show_rate) {
+        print_rate(console, out.written, 8 * characters);
+    }
+    return true;
+}
+
+bool print_encoded_text(std::FILE* console) {
+    const unique_file encoded(std::fopen(encoded_file_name, "r"));
+    const bool read =
+        encoded && for_each_block(encoded.get(), [&](std::span<const unsigned char> block) {
+            std::fwrite(block.data(), 1, block.size(), console);
+        });
+    if (!read) {
+        std::fputs(encoded_failure_message, console);
+        return false;
+    }
+    std::fputc('\n', console);
+    return true;
+}
+
+bool decode_text(const huffman_node* huffman_root, std::FILE* console) {
+    const unique_file encoded(std::fopen(encoded_file_name, "r"));
+    const decoder machine = make_decoder(huffman_root);
+    buffered_output out = output_to(console, io_block_size + sizeof byte_step::symbols);
+    std::uint8_t state = 0;
+    const bool read =
+        encoded && for_each_block(encoded.get(), [&](std::span<const unsigned char> block) {
+            state = decode_block(block, machine, state, out);
+            flush(out);
+        });
+    if (!read) {
+        std::fputs(encoded_failure_message, console);
+        return false;
+    }
+    std::fputc('\n', console);
+    return true;
+}
