@@ -1,7 +1,7 @@
 // encoded_file.cpp -- writing, echoing and decoding the encoded text file.
 //
-// All three stream their files in large blocks. The encoder copies each character's code from
-// a table of the 256 byte values, built once from the store's codes. The decoder runs the tree
+// All three stream their files in large blocks. The encoder copies the codes of two characters
+// at a time from a table of symbol pairs, built once from the store's codes. The decoder runs the tree
 // as a state machine over its inner nodes and takes eight code characters per step, so that it
 // neither walks the pending characters again after each one nor branches on every bit; its
 // output is that of walking the tree one character at a time.
@@ -12,7 +12,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "huffman_codes.h"
@@ -44,46 +46,83 @@ void flush(buffered_output& out) {
 
 // ---- encoding
 
-// Each code sits in a slot of its own, wide enough for the longest, so that it is copied with
-// one fixed-size move and the output then advances by the code's true length.
-constexpr std::size_t code_slot = 32;
-static_assert(longest_code <= static_cast<int>(code_slot));
+// The encoder copies codes two characters at a time. A table of every pair of symbols holds
+// their two codes one after the other, in a slot wide enough for two of the longest, so that
+// one lookup and a fixed-size move cover two characters and the output then advances by the
+// pair's true length.
+constexpr int no_symbol = alphabet_size;  // the second of the pair at an odd end
+constexpr std::size_t pair_row = 32;      // alphabet_size + 1 positions, rounded up to a power of 2
+constexpr std::size_t pair_slot = 56;
+static_assert(no_symbol < static_cast<int>(pair_row) && 2 * longest_code <= pair_slot);
 
-struct byte_codes {
-    char bits[256][code_slot] = {};
-    std::uint8_t length[256] = {};
+struct pair_codes {
+    struct alignas(64) slot {
+        char bits[pair_slot];
+        std::uint8_t length;
+    };
+    std::uint8_t position[256];  // fold_for_encode's symbol of each byte, by alphabet_position
+    slot pairs[pair_row * pair_row];
 };
 
-byte_codes codes_by_byte(const symbol_codes& codes) {
-    byte_codes table;
+std::unique_ptr<pair_codes> codes_by_pair(const symbol_codes& codes) {
+    auto table = std::make_unique<pair_codes>();
     for (int character = 0; character < 256; ++character) {
-        const char* const code = codes.code[alphabet_position(fold_for_encode(character))];
-        if (code != nullptr) {
-            const std::size_t length = std::strlen(code);
-            std::memcpy(table.bits[character], code, length);
-            table.length[character] = static_cast<std::uint8_t>(length);
+        table->position[character] =
+            static_cast<std::uint8_t>(alphabet_position(fold_for_encode(character)));
+    }
+    const auto code_of = [&](int position) -> std::string_view {
+        const char* const code = position == no_symbol ? nullptr : codes.code[position];
+        return code != nullptr ? code : "";  // a symbol without a code writes nothing
+    };
+    for (int first = 0; first <= no_symbol; ++first) {
+        for (int second = 0; second <= no_symbol; ++second) {
+            pair_codes::slot& slot = table->pairs[static_cast<std::size_t>(first) * pair_row +
+                                                  static_cast<std::size_t>(second)];
+            const std::string_view a = code_of(first);
+            const std::string_view b = code_of(second);
+            std::memcpy(slot.bits, a.data(), a.size());
+            std::memcpy(slot.bits + a.size(), b.data(), b.size());
+            slot.length = static_cast<std::uint8_t>(a.size() + b.size());
         }
     }
     return table;
 }
 
+// Appends a pair's codes at `end` and returns the new end. Most pairs of a text are short:
+// one 16-byte move covers them, and the longer ones are rare enough that the branch is
+// nearly always predicted. Writes up to pair_slot bytes from `end`.
+char* append_pair(char* end, const pair_codes::slot& slot) {
+    std::memcpy(end, slot.bits, 16);
+    if (slot.length > 16) [[unlikely]] {
+        std::memcpy(end + 16, slot.bits + 16, pair_slot - 16);
+    }
+    return end + slot.length;
+}
+
 // The input goes in pieces small enough that the codes of a whole piece fit in the space left,
 // so that the inner loop tests nothing but its end.
 constexpr std::size_t encode_piece = 4096;
-static_assert(encode_piece * code_slot <= io_block_size);
+constexpr std::size_t piece_output_bound = (encode_piece / 2 + 1) * pair_slot;
+constexpr std::size_t encode_buffer_size = std::size_t{256} << 10;
+static_assert(piece_output_bound <= encode_buffer_size);
 
-void encode_block(std::span<const unsigned char> block, const byte_codes& table,
+void encode_block(std::span<const unsigned char> block, const pair_codes& table,
                   buffered_output& out) {
     for (std::size_t start = 0; start < block.size(); start += encode_piece) {
-        if (out.buffer.size() - out.used < encode_piece * code_slot) {
+        if (out.buffer.size() - out.used < piece_output_bound) {
             flush(out);
         }
+        const std::span<const unsigned char> piece =
+            block.subspan(start, std::min(encode_piece, block.size() - start));
         char* const begin = out.buffer.data() + out.used;
         char* end = begin;
-        for (const unsigned char character : block.subspan(start).first(
-                 std::min(encode_piece, block.size() - start))) {
-            std::memcpy(end, table.bits[character], code_slot);
-            end += table.length[character];
+        std::size_t i = 0;
+        for (; i + 2 <= piece.size(); i += 2) {
+            end = append_pair(end, table.pairs[table.position[piece[i]] * pair_row +
+                                               table.position[piece[i + 1]]]);
+        }
+        if (i < piece.size()) {
+            end = append_pair(end, table.pairs[table.position[piece[i]] * pair_row + no_symbol]);
         }
         out.used += static_cast<std::size_t>(end - begin);
     }
@@ -224,13 +263,13 @@ bool encode_text(const symbol_codes& codes, bool show_rate, std::FILE* console) 
     // The codes are gathered in our own large buffer; a second one in the stream would only
     // copy them again.
     std::setvbuf(encoded.get(), nullptr, _IONBF, 0);
-    const byte_codes table = codes_by_byte(codes);
-    buffered_output out = output_to(encoded.get(), io_block_size);
+    const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
+    buffered_output out = output_to(encoded.get(), encode_buffer_size);
     std::uint64_t characters = 0;
     const bool read = for_each_block(input.get(), [&](std::span<const unsigned char> block) {
         characters += block.size();
         if (!out.failed) {
-            encode_block(block, table, out);
+            encode_block(block, *table, out);
         }
     });
     flush(out);

@@ -8,6 +8,7 @@
 #include "input_text.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -22,16 +23,18 @@ constexpr std::array<std::optional<char>, 256> count_fold = [] {
 }();
 
 // Adds the bytes of `block` to `histogram`. Four separate tallies let runs of one byte
-// value, common in text, proceed without waiting on the previous increment.
+// value, common in text, proceed without waiting on the previous increment; eight bytes are
+// loaded at once and taken apart in registers.
 void add_to_histogram(std::span<const unsigned char> block, byte_histogram& histogram) {
     std::array<std::array<std::uint32_t, 256>, 4> lanes{};
     static_assert(io_block_size <= UINT32_MAX, "a lane counts at most one block");
     std::size_t i = 0;
-    for (; i + 4 <= block.size(); i += 4) {
-        ++lanes[0][block[i]];
-        ++lanes[1][block[i + 1]];
-        ++lanes[2][block[i + 2]];
-        ++lanes[3][block[i + 3]];
+    for (; i + 8 <= block.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block.data() + i, sizeof word);
+        for (std::size_t k = 0; k < 8; ++k) {
+            ++lanes[k % 4][(word >> (8 * k)) & 0xff];
+        }
     }
     for (; i < block.size(); ++i) {
         ++lanes[0][block[i]];
@@ -42,16 +45,21 @@ void add_to_histogram(std::span<const unsigned char> block, byte_histogram& hist
     }
 }
 
-// True when a byte value counted in `now` but not in `before` folds to a symbol not yet seen.
-bool has_new_symbol(const byte_histogram& before, const byte_histogram& now,
-                    const bool (&seen)[alphabet_size]) {
+// The number of symbols not seen yet that the bytes counted in `now` but not in `before` fold to.
+int count_new_symbols(const byte_histogram& before, const byte_histogram& now,
+                      const bool (&seen)[alphabet_size]) {
+    bool is_new[alphabet_size] = {};
+    int new_symbols = 0;
     for (std::size_t value = 0; value < 256; ++value) {
-        if (before[value] == 0 && now[value] != 0 && count_fold[value] &&
-            !seen[alphabet_position(*count_fold[value])]) {
-            return true;
+        if (before[value] == 0 && now[value] != 0 && count_fold[value]) {
+            const int position = alphabet_position(*count_fold[value]);
+            if (!seen[position] && !is_new[position]) {
+                is_new[position] = true;
+                ++new_symbols;
+            }
         }
     }
-    return false;
+    return new_symbols;
 }
 
 }  // namespace
@@ -64,14 +72,15 @@ bool count_symbols(symbol_counts& counts, std::FILE* console) {
     const auto count_block = [&](std::span<const unsigned char> block) {
         const byte_histogram before = histogram;
         add_to_histogram(block, histogram);
-        if (counts.num_seen == alphabet_size || !has_new_symbol(before, histogram, seen)) {
-            return;
-        }
-        for (const unsigned char character : block) {
-            const std::optional<char> symbol = count_fold[character];
+        // The block is scanned again only as far as its last first appearance.
+        int missing = counts.num_seen == alphabet_size ? 0
+                                                       : count_new_symbols(before, histogram, seen);
+        for (auto character = block.begin(); missing > 0; ++character) {
+            const std::optional<char> symbol = count_fold[*character];
             if (symbol && !seen[alphabet_position(*symbol)]) {
                 seen[alphabet_position(*symbol)] = true;
                 counts.first_seen[counts.num_seen++] = *symbol;
+                --missing;
             }
         }
     };

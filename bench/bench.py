@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Whole-program benchmark of treecoder and tablecoder against the I/O floor.
+
+Makes a deterministic English text of each size from text that Debian ships (the English
+fortunes and the common licences), runs both programs under menu answers 1 and "2, then y"
+in a folder where the encoded file of an earlier run already exists, and prints the median
+wall time, the throughput, the peak resident memory and the ratio to the floor as a
+Markdown table. The floors are what the run cannot avoid: reading the input twice and
+writing a file of the encoded file's size with dd (option 1), and reading the encoded file
+twice more (option 2). `pigz -H -p 1`, a Huffman-only coder that packs its bits, is timed on
+the same text for comparison.
+
+    python3 bench/bench.py [--sizes 1,16,128] [--runs 7] [--build build/release]
+"""
+
+import argparse
+import glob
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+MIB = 1 << 20
+
+
+def ensure_packages():
+    """Installs what the benchmark needs from Debian when it is missing (needs root)."""
+    wanted = []
+    if not os.path.isdir("/usr/share/games/fortunes"):
+        wanted.append("fortunes")
+    if shutil.which("pigz") is None:
+        wanted.append("pigz")
+    if not os.access("/usr/bin/time", os.X_OK):
+        wanted.append("time")
+    if wanted:
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(["apt-get", "update", "-qq"], check=True, env=env)
+        subprocess.run(["apt-get", "install", "-y", "-qq", *wanted], check=True, env=env)
+
+
+def corpus():
+    """The source text: English fortunes, then the licences, each in name order."""
+    names = sorted(
+        f for f in glob.glob("/usr/share/games/fortunes/*")
+        if os.path.isfile(f) and not os.path.islink(f) and "." not in os.path.basename(f))
+    names += sorted(
+        f for f in glob.glob("/usr/share/common-licenses/*")
+        if os.path.isfile(f) and not os.path.islink(f))
+    text = b"".join(open(name, "rb").read() for name in names)
+    if not text:
+        sys.exit("no source text found")
+    return text
+
+
+def make_text(path, size, source):
+    with open(path, "wb") as out:
+        left = size
+        while left > 0:
+            piece = source[:left]
+            out.write(piece)
+            left -= len(piece)
+
+
+def timed(command, cwd, stdin_path):
+    """Runs `command` after flushing earlier writes to disk; gives seconds and peak RSS in KiB.
+
+    GNU time reports the peak of the program itself: a child forked from this interpreter
+    would count the interpreter's memory until its exec.
+    """
+    subprocess.run(["sync"], check=True)
+    rss_path = os.path.join(cwd, ".peak-rss")
+    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        start = time.perf_counter()
+        status = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss_path, *command],
+                                cwd=cwd, stdin=stdin, stdout=devnull).returncode
+        elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{command} failed with status {status}")
+    with open(rss_path) as f:
+        rss = int(f.read().split()[-1])
+    os.remove(rss_path)
+    return elapsed, rss
+
+
+def median_of(runs, command, cwd, stdin_path):
+    samples = [timed(command, cwd, stdin_path) for _ in range(runs)]
+    return statistics.median(s[0] for s in samples), max(s[1] for s in samples)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--sizes", default="1,16,128", help="input sizes in MiB")
+    parser.add_argument("--runs", type=int, default=7, help="timed runs per measurement")
+    parser.add_argument("--build", default="build/release", help="the build folder")
+    parser.add_argument("--work", default="/tmp/huffman-bench", help="scratch folder")
+    args = parser.parse_args()
+
+    ensure_packages()
+    build = os.path.abspath(args.build)
+    programs = {name: os.path.join(build, name, name) for name in ("treecoder", "tablecoder")}
+    for path in programs.values():
+        if not os.access(path, os.X_OK):
+            sys.exit(f"{path} is missing: build the release preset first")
+
+    os.makedirs(args.work, exist_ok=True)
+    answers = {"1": os.path.join(args.work, "answer-1"), "2y": os.path.join(args.work, "answer-2y")}
+    with open(answers["1"], "w") as f:
+        f.write("1\n")
+    with open(answers["2y"], "w") as f:
+        f.write("2\ny\n")
+    source = corpus()
+
+    print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, "
+          f"{platform.platform()}; median of {args.runs} runs, stdout to /dev/null.\n")
+    print("| program | answer | input MiB | median s | input MiB/s | peak RSS MiB "
+          "| floor s | x floor | pigz -H s |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    per_byte = {}
+    for size in (int(s) for s in args.sizes.split(",")):
+        folder = os.path.join(args.work, f"{size}MiB")
+        os.makedirs(folder, exist_ok=True)
+        make_text(os.path.join(folder, "IronHeel.txt"), size * MIB, source)
+        pigz_s, _ = median_of(args.runs, ["sh", "-c", "pigz -H -p 1 -c IronHeel.txt > packed.gz"],
+                              folder, answers["1"])
+        for name, program in programs.items():
+            timed([program], folder, answers["1"])  # leaves the encoded file of an earlier run
+            encoded_size = os.path.getsize(os.path.join(folder, "IronHeel.encoded.txt"))
+            write_floor = (f"cat IronHeel.txt > /dev/null; cat IronHeel.txt > /dev/null; "
+                           f"dd if=/dev/zero of=floor.txt bs=1M count={encoded_size} "
+                           f"iflag=count_bytes status=none")
+            read_floor = "; cat IronHeel.encoded.txt > /dev/null" * 2
+            floors = {"1": write_floor, "2y": write_floor + read_floor}
+            for answer, floor_command in floors.items():
+                seconds, rss = median_of(args.runs, [program], folder, answers[answer])
+                floor_s, _ = median_of(args.runs, ["sh", "-c", floor_command], folder,
+                                       answers[answer])
+                per_byte[(name, answer, size)] = seconds / (size * MIB)
+                print(f"| {name} | {answer} | {size} | {seconds:.3f} | {size / seconds:.0f} "
+                      f"| {rss / 1024:.1f} | {floor_s:.3f} | {seconds / floor_s:.2f} "
+                      f"| {pigz_s:.3f} |", flush=True)
+        os.remove(os.path.join(folder, "floor.txt"))
+
+    sizes = sorted({key[2] for key in per_byte})
+    if len(sizes) > 1:
+        print("\nTime per input byte, largest input against smallest:")
+        for name in programs:
+            for answer in answers:
+                ratio = per_byte[(name, answer, sizes[-1])] / per_byte[(name, answer, sizes[0])]
+                print(f"- {name}, answer {answer}: {ratio:.2f}")
+
+
+if __name__ == "__main__":
+    main()
