@@ -90,6 +90,17 @@ def median_of(runs, command, cwd, stdin_path):
     return statistics.median(s[0] for s in samples), max(s[1] for s in samples)
 
 
+def paired_medians(runs, program, floor_command, cwd, stdin_path):
+    """Times the program and its floor in turn, so that both meet the same state of the disk."""
+    ours, floors, peak = [], [], 0
+    for _ in range(runs):
+        seconds, rss = timed(program, cwd, stdin_path)
+        ours.append(seconds)
+        peak = max(peak, rss)
+        floors.append(timed(["sh", "-c", floor_command], cwd, stdin_path)[0])
+    return statistics.median(ours), peak, statistics.median(floors)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="1,16,128", help="input sizes in MiB")
@@ -134,22 +145,36 @@ def main():
             read_floor = "; cat IronHeel.encoded.txt > /dev/null" * 2
             floors = {"1": write_floor, "2y": write_floor + read_floor}
             for answer, floor_command in floors.items():
-                seconds, rss = median_of(args.runs, [program], folder, answers[answer])
-                floor_s, _ = median_of(args.runs, ["sh", "-c", floor_command], folder,
-                                       answers[answer])
+                seconds, rss, floor_s = paired_medians(args.runs, [program], floor_command,
+                                                       folder, answers[answer])
                 per_byte[(name, answer, size)] = seconds / (size * MIB)
                 print(f"| {name} | {answer} | {size} | {seconds:.3f} | {size / seconds:.0f} "
                       f"| {rss / 1024:.1f} | {floor_s:.3f} | {seconds / floor_s:.2f} "
                       f"| {pigz_s:.3f} |", flush=True)
         os.remove(os.path.join(folder, "floor.txt"))
 
+    # A run costs a few milliseconds whatever the input (starting the process, opening and
+    # closing files), which weighs on the smallest input alone. The cost per byte is
+    # therefore given both as measured and net of a run on an empty input.
+    empty = os.path.join(args.work, "empty")
+    os.makedirs(empty, exist_ok=True)
+    open(os.path.join(empty, "IronHeel.txt"), "wb").close()
+    fixed = {(name, answer): median_of(args.runs, [program], empty, answers[answer])[0]
+             for name, program in programs.items() for answer in answers}
     sizes = sorted({key[2] for key in per_byte})
-    if len(sizes) > 1:
-        print("\nTime per input byte, largest input against smallest:")
-        for name in programs:
-            for answer in answers:
-                ratio = per_byte[(name, answer, sizes[-1])] / per_byte[(name, answer, sizes[0])]
-                print(f"- {name}, answer {answer}: {ratio:.2f}")
+    print("\n| program | answer | empty input s | " +
+          " | ".join(f"ms/MiB at {size} MiB (net)" for size in sizes) +
+          " | largest/smallest | net |")
+    print("|---|---|---|" + "---|" * len(sizes) + "---|---|")
+    for name in programs:
+        for answer in answers:
+            base = fixed[(name, answer)]
+            gross = [per_byte[(name, answer, size)] * MIB * 1000 for size in sizes]
+            net = [(per_byte[(name, answer, size)] * size * MIB - base) / size * 1000
+                   for size in sizes]
+            cells = " | ".join(f"{g:.2f} ({n:.2f})" for g, n in zip(gross, net))
+            print(f"| {name} | {answer} | {base:.4f} | {cells} | {gross[-1] / gross[0]:.2f} "
+                  f"| {net[-1] / net[0]:.2f} |")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,9 @@
 // output is that of walking the tree one character at a time.
 #include "encoded_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -23,7 +26,7 @@
 namespace {
 
 // Output gathered in a large buffer and handed to `file` whole. The first failed write is
-// remembered and ends the writing; `written` counts what was handed over.
+// remembered and ends the writing; `written` counts what was written before it.
 struct buffered_output {
     std::FILE* file;
     std::vector<char> buffer;
@@ -39,8 +42,8 @@ buffered_output output_to(std::FILE* file, std::size_t capacity) {
 void flush(buffered_output& out) {
     if (out.used > 0 && !out.failed) {
         out.failed = std::fwrite(out.buffer.data(), 1, out.used, out.file) != out.used;
+        out.written += out.failed ? 0 : out.used;
     }
-    out.written += out.used;
     out.used = 0;
 }
 
@@ -126,6 +129,28 @@ void encode_block(std::span<const unsigned char> block, const pair_codes& table,
         }
         out.used += static_cast<std::size_t>(end - begin);
     }
+}
+
+// Opens the encoded file for writing from its start. An existing file is opened for update and
+// cut to its new length once written (cut_to_length), rather than emptied at once: rewriting
+// its blocks in place spares the file system freeing them all and allocating them again, which
+// costs more than the writing itself when the file of an earlier run is large. What the file
+// holds at the end is the same.
+std::FILE* open_for_rewriting(const char* name, bool& in_place) {
+    std::FILE* const existing = std::fopen(name, "r+");
+    in_place = existing != nullptr;
+    return in_place ? existing : std::fopen(name, "w");
+}
+
+// Cuts a regular file rewritten in place to the `length` written; a device such as /dev/null
+// has no length to cut.
+bool cut_to_length(std::FILE* file, std::uint64_t length) {
+    struct stat status {};
+    if (std::fflush(file) != 0 || fstat(fileno(file), &status) != 0) {
+        return false;
+    }
+    return !S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) <= length ||
+           ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
 }
 
 void print_rate(std::FILE* console, std::uint64_t coded_bits, std::uint64_t plain_bits) {
@@ -255,7 +280,8 @@ bool encode_text(const symbol_codes& codes, bool show_rate, std::FILE* console) 
         std::fputs(input_failure_message, console);
         return false;
     }
-    unique_file encoded(std::fopen(encoded_file_name, "w"));
+    bool in_place = false;
+    unique_file encoded(open_for_rewriting(encoded_file_name, in_place));
     if (!encoded) {
         std::fputs(encoded_failure_message, console);
         return false;
@@ -273,13 +299,14 @@ bool encode_text(const symbol_codes& codes, bool show_rate, std::FILE* console) 
         }
     });
     flush(out);
+    const bool cut = !in_place || out.failed || cut_to_length(encoded.get(), out.written);
     // A full disk may show only when the file is closed, so the rate waits for the close.
     const bool closed = std::fclose(encoded.release()) == 0;
     if (!read) {
         std::fputs(input_failure_message, console);
         return false;
     }
-    if (out.failed || !closed) {
+    if (out.failed || !cut || !closed) {
         std::fputs(encoded_failure_message, console);
         return false;
     }
