@@ -27,7 +27,7 @@ constexpr std::int64_t text_size = std::int64_t{8} << 20;
 
 // A scratch folder holding the text as "IronHeel.txt", the working directory while it lives.
 class bench_folder {
-public:
+  public:
     bench_folder() {
         std::string pattern = (fs::temp_directory_path() / "huffman_bench_XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -57,7 +57,7 @@ public:
 
     std::FILE* console() const { return console_; }
 
-private:
+  private:
     fs::path dir_;
     fs::path previous_;
     std::FILE* console_ = nullptr;

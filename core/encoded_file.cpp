@@ -1,8 +1,8 @@
 // encoded_file.cpp -- writing, echoing and decoding the encoded text file.
 //
 // All three stream their files in large blocks. The encoder copies the codes of two characters
-// at a time from a table of symbol pairs, built once from the store's codes. The decoder runs the tree
-// as a state machine over its inner nodes and takes eight code characters per step, so that it
+// at a time from a table of symbol pairs, built once from the store's codes. The decoder runs the
+// tree as a state machine over its inner nodes and takes eight code characters per step, so that it
 // neither walks the pending characters again after each one nor branches on every bit; its
 // output is that of walking the tree one character at a time.
 #include "encoded_file.h"
@@ -29,19 +29,20 @@ namespace {
 // remembered and ends the writing; `written` counts what was written before it.
 struct buffered_output {
     std::FILE* file;
-    std::vector<char> buffer;
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity;
     std::size_t used = 0;
     std::uint64_t written = 0;
     bool failed = false;
 };
 
 buffered_output output_to(std::FILE* file, std::size_t capacity) {
-    return buffered_output{file, std::vector<char>(capacity)};
+    return buffered_output{file, std::make_unique_for_overwrite<char[]>(capacity), capacity};
 }
 
 void flush(buffered_output& out) {
     if (out.used > 0 && !out.failed) {
-        out.failed = std::fwrite(out.buffer.data(), 1, out.used, out.file) != out.used;
+        out.failed = std::fwrite(out.buffer.get(), 1, out.used, out.file) != out.used;
         out.written += out.failed ? 0 : out.used;
     }
     out.used = 0;
@@ -112,17 +113,18 @@ static_assert(piece_output_bound <= encode_buffer_size);
 void encode_block(std::span<const unsigned char> block, const pair_codes& table,
                   buffered_output& out) {
     for (std::size_t start = 0; start < block.size(); start += encode_piece) {
-        if (out.buffer.size() - out.used < piece_output_bound) {
+        if (out.capacity - out.used < piece_output_bound) {
             flush(out);
         }
         const std::span<const unsigned char> piece =
             block.subspan(start, std::min(encode_piece, block.size() - start));
-        char* const begin = out.buffer.data() + out.used;
+        char* const begin = out.buffer.get() + out.used;
         char* end = begin;
         std::size_t i = 0;
         for (; i + 2 <= piece.size(); i += 2) {
-            end = append_pair(end, table.pairs[table.position[piece[i]] * pair_row +
-                                               table.position[piece[i + 1]]]);
+            end = append_pair(
+                end,
+                table.pairs[table.position[piece[i]] * pair_row + table.position[piece[i + 1]]]);
         }
         if (i < piece.size()) {
             end = append_pair(end, table.pairs[table.position[piece[i]] * pair_row + no_symbol]);
@@ -155,10 +157,9 @@ bool cut_to_length(std::FILE* file, std::uint64_t length) {
 
 void print_rate(std::FILE* console, std::uint64_t coded_bits, std::uint64_t plain_bits) {
     // An empty input has nothing to compress; 0 / 0 would print as nan.
-    const double rate =
-        plain_bits == 0
-            ? 0.0
-            : 100.0 - static_cast<double>(coded_bits) / static_cast<double>(plain_bits) * 100.0;
+    const double rate = plain_bits == 0 ? 0.0
+                                        : 100.0 - static_cast<double>(coded_bits) /
+                                                      static_cast<double>(plain_bits) * 100.0;
     std::fprintf(console, "Compression rate: %f\n", rate);
 }
 
@@ -252,7 +253,7 @@ std::size_t pack_bits(const unsigned char* text) {
 // eight more, and returns the state where the block ends.
 std::uint8_t decode_block(std::span<const unsigned char> block, const decoder& machine,
                           std::uint8_t state, buffered_output& out) {
-    char* const begin = out.buffer.data() + out.used;
+    char* const begin = out.buffer.get() + out.used;
     char* end = begin;
     std::size_t i = 0;
     for (; i + 8 <= block.size(); i += 8) {

@@ -40,8 +40,8 @@ void add_to_histogram(std::span<const unsigned char> block, byte_histogram& hist
         ++lanes[0][block[i]];
     }
     for (std::size_t value = 0; value < 256; ++value) {
-        histogram[value] += std::uint64_t{lanes[0][value]} + lanes[1][value] + lanes[2][value] +
-                            lanes[3][value];
+        histogram[value] +=
+            std::uint64_t{lanes[0][value]} + lanes[1][value] + lanes[2][value] + lanes[3][value];
     }
 }
 
@@ -73,8 +73,8 @@ bool count_symbols(symbol_counts& counts, std::FILE* console) {
         const byte_histogram before = histogram;
         add_to_histogram(block, histogram);
         // The block is scanned again only as far as its last first appearance.
-        int missing = counts.num_seen == alphabet_size ? 0
-                                                       : count_new_symbols(before, histogram, seen);
+        int missing =
+            counts.num_seen == alphabet_size ? 0 : count_new_symbols(before, histogram, seen);
         for (auto character = block.begin(); missing > 0; ++character) {
             const std::optional<char> symbol = count_fold[*character];
             if (symbol && !seen[alphabet_position(*symbol)]) {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "alphabet.h"
 
@@ -58,14 +57,15 @@ constexpr std::size_t io_block_size = std::size_t{1} << 20;
 // error never passes for the end of the file.
 template <class Consume>
 bool for_each_block(std::FILE* file, Consume&& consume) {
-    std::vector<unsigned char> buffer(io_block_size);
+    // Not cleared first: only what fread fills is ever read.
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
     std::size_t got = 0;
     do {
-        got = std::fread(buffer.data(), 1, buffer.size(), file);
+        got = std::fread(buffer.get(), 1, io_block_size, file);
         if (got > 0) {
-            consume(std::span<const unsigned char>(buffer.data(), got));
+            consume(std::span<const unsigned char>(buffer.get(), got));
         }
-    } while (got == buffer.size());
+    } while (got == io_block_size);
     return std::ferror(file) == 0;
 }
 

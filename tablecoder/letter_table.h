@@ -53,3 +53,23 @@ void print_letters(const letter_table& table, std::FILE* out = stdout);
 // Writes the encoded file with the codes of the table's rows; see encoded_file.h.
 [[nodiscard]] bool encode_text(const letter_table& table, bool show_rate,
                                std::FILE* console = stdout);
+
+// How tablecoder runs: the points where its run differs from treecoder's. run_coder
+// (driver.h) does the rest.
+struct tablecoder {
+    using store = letter_table;
+
+    static void first_stage(letter_table& data, std::FILE* console) {
+        std::fputs("Initializing letters...\n", console);
+        init_letters(data);
+    }
+    static bool counting_stage(letter_table& data, std::FILE* console) {
+        return count_letters(data, console);
+    }
+    static void frequency_stage(letter_table& data) { compute_frequencies(data); }
+    static void print_table(const letter_table& data, std::FILE* console) {
+        print_letters(data, console);  // the header line and the 27 rows
+    }
+    static constexpr bool rate_before_echo = false;
+    static void release(letter_table&) {}  // the table owns no memory
+};

@@ -91,7 +91,10 @@ TEST_F(encoded_file, decoding_reads_any_character_but_0_as_1_and_drops_an_unfini
         {"0001100101", " EAN"},
         {"1\n", "T"},  // a line break added by hand is a '1'
         {"0x1y", "ET"},
-        {std::string("1\0" "01", 4), "TE"},  // so is a NUL
+        {std::string("1\0"
+                     "01",
+                     4),
+         "TE"},  // so is a NUL
         {"0001", " E"},
         {"00010", " E"},  // the last code is unfinished
         {"", ""},
@@ -152,8 +155,8 @@ TEST_F(encoded_file, agrees_with_the_literal_coder_on_random_trees_and_texts) {
         const huffman_tree root = tree_of(random_leaves(random));
         std::map<char, std::string> store;
         const symbol_codes codes = codes_from(root.get(), store);
-        const std::size_t size = round % 10 == 0 ? io_block_size + 1 + random() % 5000
-                                                 : random() % 3000;
+        const std::size_t size =
+            round % 10 == 0 ? io_block_size + 1 + random() % 5000 : random() % 3000;
         const std::string text = random_text(random, size, "eat ,.\nOINSHRDLUqxz");
         write_file(input_file_name, text);
         captured_output console;
@@ -177,8 +180,8 @@ TEST_F(encoded_file, agrees_with_the_literal_decoder_on_files_it_did_not_write) 
         trees.push_back(tree_of(random_leaves(random)));
     }
     for (const huffman_tree& root : trees) {
-        for (const std::size_t size : {std::size_t{7}, std::size_t{99}, std::size_t{1000},
-                                       io_block_size + 13}) {
+        for (const std::size_t size :
+             {std::size_t{7}, std::size_t{99}, std::size_t{1000}, io_block_size + 13}) {
             const std::string content = random_text(random, size, "0000111");
             write_file(encoded_file_name, content);
             captured_output decoded;

@@ -65,13 +65,13 @@ TEST(decode_bits, walks_strings_over_the_worked_example) {
         const char* bits;
         char expected;
     } cases[] = {
-        {"00", ' '},  {"01", 'E'},  {"11", 'T'},  {"100", 'A'}, {"101", 'N'},
-        {"0", 0},     // stops at an inner node
-        {"10", 0},    // stops at an inner node
-        {"000", 0},   // runs past the space's leaf
-        {"", 0},      // the root is an inner node
-        {"1x", 'T'},  // any character but '0' is a '1'
-        {"1\n", 'T'}, {"y1", 'T'}, {"1", 0},
+        // clang-format off
+        {"00", ' '}, {"01", 'E'}, {"11", 'T'}, {"100", 'A'}, {"101", 'N'},
+        {"0", 0}, {"10", 0}, {"1", 0},  // they stop at an inner node
+        {"000", 0},                     // it runs past the space's leaf
+        {"", 0},                        // the root is an inner node
+        {"1x", 'T'}, {"1\n", 'T'}, {"y1", 'T'},  // any character but '0' is a '1'
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode_bits(root.get(), c.bits, 0), c.expected) << '"' << c.bits << '"';
@@ -97,8 +97,8 @@ TEST(decode_bits, no_tree_decodes_nothing) {
 }
 
 TEST(decode_bits, reads_back_every_code_that_find_code_writes) {
-    const huffman_tree root = tree_of({{' ', 0.2}, {'B', 0.1}, {'C', 0.05}, {'D', 0.3},
-                                       {'E', 0.15}, {'F', 0.2}});
+    const huffman_tree root =
+        tree_of({{' ', 0.2}, {'B', 0.1}, {'C', 0.05}, {'D', 0.3}, {'E', 0.15}, {'F', 0.2}});
     for (const char letter : std::string(" BCDEF")) {
         code_string code{};
         ASSERT_TRUE(find_code(root.get(), letter, code.data(), 0));

@@ -37,7 +37,8 @@ TEST(huffman_tree, small_trees_follow_the_sort_and_merge_rule) {
         {"lighter of two goes left wherever it stands",
          {{'B', 0.75}, {'A', 0.25}},
          {{'A', "0"}, {'B', "1"}}},
-        {"at equal weight the second slot goes left", {{'A', 0.5}, {'B', 0.5}},
+        {"at equal weight the second slot goes left",
+         {{'A', 0.5}, {'B', 0.5}},
          {{'B', "0"}, {'A', "1"}}},
         // 0.1 + 0.2 is a hair above 0.3, so the parent moves ahead of C.
         {"weights are compared exactly",
@@ -77,8 +78,7 @@ TEST(huffman_tree, twenty_seven_nan_leaves_make_a_chain_in_row_order) {
     const codes all = codes_of(root.get());
     const std::string letters = alphabet();
     for (std::size_t row = 0; row < letters.size(); ++row) {
-        const std::string expected =
-            row < 26 ? std::string(row, '0') + '1' : std::string(26, '0');
+        const std::string expected = row < 26 ? std::string(row, '0') + '1' : std::string(26, '0');
         EXPECT_EQ(all.at(letters[row]), expected) << "row " << row;
     }
 }

@@ -12,6 +12,7 @@ namespace {
 
 TEST(folds, every_class_of_character) {
     const std::optional<char> skipped = std::nullopt;
+    // clang-format off
     const struct {
         int character;
         std::optional<char> counted;
@@ -27,6 +28,7 @@ TEST(folds, every_class_of_character) {
         // bytes past ASCII are never letters, whatever the locale
         {128, skipped, ' '}, {0xC0, skipped, ' '}, {0xE9, skipped, ' '}, {255, skipped, ' '},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(fold_for_count(c.character), c.counted) << c.character;
         EXPECT_EQ(fold_for_encode(c.character), c.encoded) << c.character;
@@ -35,8 +37,7 @@ TEST(folds, every_class_of_character) {
 
 TEST(folds, encoding_turns_exactly_the_skipped_characters_into_spaces) {
     for (int character = 0; character < 256; ++character) {
-        EXPECT_EQ(fold_for_encode(character), fold_for_count(character).value_or(' '))
-            << character;
+        EXPECT_EQ(fold_for_encode(character), fold_for_count(character).value_or(' ')) << character;
     }
 }
 
@@ -60,18 +61,29 @@ TEST_F(counting, the_examples_of_the_alphabet) {
         std::map<char, std::int64_t> expected;
         std::string first_seen;
     } cases[] = {
-        {"punctuation and line break skipped", "Hi. Bye!\n",
-         {{'H', 1}, {'I', 1}, {' ', 1}, {'B', 1}, {'Y', 1}, {'E', 1}}, "HI BYE"},
-        {"comma and blank both count as spaces", "Hello, World",
+        {"punctuation and line break skipped",
+         "Hi. Bye!\n",
+         {{'H', 1}, {'I', 1}, {' ', 1}, {'B', 1}, {'Y', 1}, {'E', 1}},
+         "HI BYE"},
+        {"comma and blank both count as spaces",
+         "Hello, World",
          {{'H', 1}, {'E', 1}, {'L', 3}, {'O', 2}, {' ', 2}, {'W', 1}, {'R', 1}, {'D', 1}},
          "HELO WRD"},
         {"cases fold together", "aAbB", {{'A', 2}, {'B', 2}}, "AB"},
-        {"colon and semicolon count as spaces", "a:b;c", {{'A', 1}, {'B', 1}, {'C', 1}, {' ', 2}},
+        {"colon and semicolon count as spaces",
+         "a:b;c",
+         {{'A', 1}, {'B', 1}, {'C', 1}, {' ', 2}},
          "A BC"},
-        {"no blank gives no space", "One.Two\nThree", {{'O', 2}, {'N', 1}, {'E', 3}, {'T', 2},
-         {'W', 1}, {'H', 1}, {'R', 1}}, "ONETWHR"},
+        {"no blank gives no space",
+         "One.Two\nThree",
+         {{'O', 2}, {'N', 1}, {'E', 3}, {'T', 2}, {'W', 1}, {'H', 1}, {'R', 1}},
+         "ONETWHR"},
         {"empty file", "", {}, ""},
-        {"a byte 255 does not end the reading", "a\xff" "b", {{'A', 1}, {'B', 1}}, "AB"},
+        {"a byte 255 does not end the reading",
+         "a\xff"
+         "b",
+         {{'A', 1}, {'B', 1}},
+         "AB"},
         {"a byte 0 does not end the reading", std::string("a\0b", 3), {{'A', 1}, {'B', 1}}, "AB"},
     };
     for (const auto& c : cases) {
@@ -109,13 +121,12 @@ TEST_F(counting, first_appearances_are_kept_across_blocks) {
     captured_output console;
     ASSERT_TRUE(count_symbols(counts, console.stream()));
     EXPECT_EQ(std::string(counts.first_seen, static_cast<std::size_t>(counts.num_seen)), "BXQA ");
-    EXPECT_EQ(counted(counts),
-              (std::map<char, std::int64_t>{
-                  {'B', static_cast<std::int64_t>(io_block_size) - 1 + 5000},
-                  {'X', 1},
-                  {'Q', 1},
-                  {'A', 1},
-                  {' ', 1}}));
+    EXPECT_EQ(counted(counts), (std::map<char, std::int64_t>{
+                                   {'B', static_cast<std::int64_t>(io_block_size) - 1 + 5000},
+                                   {'X', 1},
+                                   {'Q', 1},
+                                   {'A', 1},
+                                   {' ', 1}}));
 }
 
 // The frame read literally: one character at a time, each folded on its own.

@@ -32,8 +32,8 @@ TEST(letter_table, letter_index_finds_symbols_and_nothing_else) {
     const struct {
         char letter;
         int row;
-    } cases[] = {{' ', 0}, {'A', 1}, {'M', 13}, {'Z', 26}, {'a', -1}, {',', -1}, {'\0', -1},
-                 {'@', -1}, {'[', -1}};
+    } cases[] = {{' ', 0},  {'A', 1},   {'M', 13}, {'Z', 26}, {'a', -1},
+                 {',', -1}, {'\0', -1}, {'@', -1}, {'[', -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(letter_index(table, c.letter), c.row) << c.letter;
     }
@@ -41,7 +41,7 @@ TEST(letter_table, letter_index_finds_symbols_and_nothing_else) {
 
 // Runs the stages up to the codes on `text`, as tablecoder does.
 class table_stages : public in_scratch_dir {
-protected:
+  protected:
     void run_stages(const std::string& text) {
         write_file(input_file_name, text);
         init_letters(table);
@@ -76,7 +76,7 @@ TEST_F(table_stages, ranks_follow_frequency_then_row_order) {
         {"AB", "AB CDEFGHIJKLMNOPQRSTUVWXYZ"},
         {"E E", "E ABCDFGHIJKLMNOPQRSTUVWXYZ"},
         {"zzy yx", "YZ XABCDEFGHIJKLMNOPQRSTUVW"},  // Y and Z tie: the lower row first
-        {"", " ABCDEFGHIJKLMNOPQRSTUVWXYZ"},  // every frequency a NaN
+        {"", " ABCDEFGHIJKLMNOPQRSTUVWXYZ"},        // every frequency a NaN
     };
     for (const auto& c : cases) {
         run_stages(c.text);
@@ -113,8 +113,7 @@ TEST_F(table_stages, no_counted_symbol_gives_nan_frequencies_and_the_chain_of_co
         EXPECT_TRUE(std::isnan(table.frequency[row]));
         EXPECT_EQ(table.order[row], row + 1);
         const std::string expected =
-            row < 26 ? std::string(static_cast<std::size_t>(row), '0') + '1'
-                     : std::string(26, '0');
+            row < 26 ? std::string(static_cast<std::size_t>(row), '0') + '1' : std::string(26, '0');
         EXPECT_EQ(table.huffman[row], expected);
     }
 }

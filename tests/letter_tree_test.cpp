@@ -95,7 +95,7 @@ TEST(letter_tree, a_letter_absent_from_the_text_has_no_node) {
 
 // Runs the stages up to the codes on `text`, as treecoder does.
 class tree_stages : public in_scratch_dir {
-protected:
+  protected:
     void run_stages(const std::string& text) {
         write_file(input_file_name, text);
         letter_node* counted = nullptr;
@@ -134,15 +134,14 @@ TEST_F(tree_stages, orders_rows_and_leaves_follow_the_shape_of_the_tree) {
         const char* rows;
         const char* leaves;
     } cases[] = {
-        {"NEH", "HEN", "EHN", "NEH"},    // post-order H, E, N settles the tie
+        {"NEH", "HEN", "EHN", "NEH"},  // post-order H, E, N settles the tie
         {"HEN", "ENH", "EHN", "HEN"},
         {"A B", " BA", " AB", "A B"},
-        {"ABBA", "BA", "AB", "AB"},      // B is the right child of A, first in post-order
+        {"ABBA", "BA", "AB", "AB"},  // B is the right child of A, first in post-order
         {"aaa", "A", "A", "A"},
         {"", "", "", ""},
-        {"the quick brown fox jumps over the lazy dog",
-         " OERHUTABDCGFJLMNPKISQVYZXW", " ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-         "THE CBADFGQIKJONMLPRSUWVXZY"},
+        {"the quick brown fox jumps over the lazy dog", " OERHUTABDCGFJLMNPKISQVYZXW",
+         " ABCDEFGHIJKLMNOPQRSTUVWXYZ", "THE CBADFGQIKJONMLPRSUWVXZY"},
     };
     for (const auto& c : cases) {
         run_stages(c.text);

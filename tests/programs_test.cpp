@@ -55,12 +55,16 @@ std::string fnv1a(const std::string& bytes) {
 
 void lay_out(const fs::path& dir, const program_case& c) {
     switch (c.folder) {
-        case layout::no_input: break;
-        case layout::input_is_folder: fs::create_directory(dir / input_file_name); break;
+        case layout::no_input:
+            break;
+        case layout::input_is_folder:
+            fs::create_directory(dir / input_file_name);
+            break;
         case layout::input_is_dev_null:
             fs::create_symlink("/dev/null", dir / input_file_name);
             break;
-        default: write_file(dir / input_file_name, c.text);
+        default:
+            write_file(dir / input_file_name, c.text);
     }
     if (c.folder == layout::encoded_is_folder) {
         fs::create_directory(dir / "IronHeel.encoded.txt");
@@ -145,7 +149,7 @@ std::vector<program_case> cases() {
         {"answer_minus_1", hi, "-1\n"},
         {"answer_a_word", hi, "two\n"},
         {"answer_empty", hi, ""},
-        {"answer_past_32_bits", hi, "4294967298\n"},  // 2 modulo 2^32
+        {"answer_past_32_bits", hi, "4294967298\n"},            // 2 modulo 2^32
         {"answer_past_32_bits_negative", hi, "-4294967295\n"},  // 1 modulo 2^32
         {"answer_of_a_thousand_digits", hi, std::string(1000, '9') + "\n"},
         {"stdin_closed_at_the_menu", hi, std::nullopt},
@@ -175,7 +179,8 @@ TEST_F(programs_end_to_end, match_their_golden_records) {
     const bool update = std::getenv("HUFFMAN_UPDATE_GOLDEN") != nullptr;
     for (const program_case& c : cases()) {
         for (const fs::path& program : programs) {
-            const fs::path folder = dir() / (std::string(c.name) + "." + program.filename().string());
+            const fs::path folder =
+                dir() / (std::string(c.name) + "." + program.filename().string());
             fs::create_directory(folder);
             lay_out(folder, c);
             const std::string actual = record(run_program(program, folder, c.answers), folder);

@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "file_io.h"
 
 // Runs each test in a fresh empty folder, since the programs work on fixed file names in the
 // working directory.
 class in_scratch_dir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "huffman_XXXXXX").string();
@@ -27,25 +28,14 @@ protected:
     }
     const std::filesystem::path& dir() const { return dir_; }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path dir_;
 };
 
-inline void write_file(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-inline std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A stream for the code under test to print on, read back as a string.
 class captured_output {
-public:
+  public:
     captured_output() : file_(std::tmpfile()) {}
     ~captured_output() { std::fclose(file_); }
     captured_output(const captured_output&) = delete;
@@ -62,6 +52,6 @@ public:
         return result;
     }
 
-private:
+  private:
     std::FILE* file_;
 };

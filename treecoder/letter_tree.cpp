@@ -122,8 +122,8 @@ void print_letters(const letter_node* root, std::FILE* out) {
         return;
     }
     print_letters(root->left, out);
-    print_table_row(out, root->letter, root->ascii, root->occurrence, root->frequency,
-                    root->order, root->huffman);
+    print_table_row(out, root->letter, root->ascii, root->occurrence, root->frequency, root->order,
+                    root->huffman);
     print_letters(root->right, out);
 }
 

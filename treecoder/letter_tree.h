@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "driver.h"
 #include "encoded_file.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
@@ -77,3 +78,26 @@ void free_letter_tree(letter_node* root);
 // Returns false, with the failure message printed on `console` and `root` nullptr, when the
 // input cannot be read.
 [[nodiscard]] bool count_letters(letter_node*& root, std::FILE* console = stdout);
+
+// How treecoder runs: the points where its run differs from tablecoder's. run_coder
+// (driver.h) does the rest.
+struct treecoder {
+    using store = letter_node*;  // the root of the letter search tree
+
+    static void first_stage(letter_node*&, std::FILE*) {}  // the tree starts empty
+    static bool counting_stage(letter_node*& letter_root, std::FILE* console) {
+        return count_letters(letter_root, console);
+    }
+    static void frequency_stage(letter_node* letter_root) {
+        compute_frequencies(letter_root, total_occurrence(letter_root));
+    }
+    static void print_table(letter_node* const& letter_root, std::FILE* console) {
+        print_table_header(console);
+        print_letters(letter_root, console);
+    }
+    static constexpr bool rate_before_echo = true;
+    static void release(letter_node*& letter_root) {
+        free_letter_tree(letter_root);
+        letter_root = nullptr;
+    }
+};
