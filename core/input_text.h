@@ -49,8 +49,9 @@ struct file_closer {
 using unique_file = std::unique_ptr<std::FILE, file_closer>;
 
 // Files are streamed in blocks of this size: large enough that a call costs nothing per
-// byte, small enough that the programs' memory stays a few MiB whatever the input.
-constexpr std::size_t io_block_size = std::size_t{1} << 20;
+// byte, small enough that a block stays in the processor's cache between the read that fills
+// it and the loop that goes over it, and that memory stays a few MiB whatever the input.
+constexpr std::size_t io_block_size = std::size_t{256} << 10;
 
 // Hands the open `file` to `consume` as a series of blocks (std::span<const unsigned char>)
 // in file order, from where it stands to its end. Returns false when a read fails; a read
