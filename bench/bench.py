@@ -124,8 +124,13 @@ def main():
         f.write("2\ny\n")
     source = corpus()
 
+    def runs_for(size):
+        """Small inputs take more runs: they are cheap, and their timings scatter more."""
+        return max(args.runs, min(41, args.runs * 128 // max(size, 1)))
+
     print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, "
-          f"{platform.platform()}; median of {args.runs} runs, stdout to /dev/null.\n")
+          f"{platform.platform()}; median of {args.runs} runs or more (up to 41 for small "
+          f"inputs), stdout to /dev/null.\n")
     print("| program | answer | input MiB | median s | input MiB/s | peak RSS MiB "
           "| floor s | x floor | pigz -H s |")
     print("|---|---|---|---|---|---|---|---|---|")
@@ -145,7 +150,7 @@ def main():
             read_floor = "; cat IronHeel.encoded.txt > /dev/null" * 2
             floors = {"1": write_floor, "2y": write_floor + read_floor}
             for answer, floor_command in floors.items():
-                seconds, rss, floor_s = paired_medians(args.runs, [program], floor_command,
+                seconds, rss, floor_s = paired_medians(runs_for(size), [program], floor_command,
                                                        folder, answers[answer])
                 per_byte[(name, answer, size)] = seconds / (size * MIB)
                 print(f"| {name} | {answer} | {size} | {seconds:.3f} | {size / seconds:.0f} "
@@ -159,7 +164,7 @@ def main():
     empty = os.path.join(args.work, "empty")
     os.makedirs(empty, exist_ok=True)
     open(os.path.join(empty, "IronHeel.txt"), "wb").close()
-    fixed = {(name, answer): median_of(args.runs, [program], empty, answers[answer])[0]
+    fixed = {(name, answer): median_of(runs_for(0), [program], empty, answers[answer])[0]
              for name, program in programs.items() for answer in answers}
     sizes = sorted({key[2] for key in per_byte})
     print("\n| program | answer | empty input s | " +
