@@ -8,22 +8,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "file_io.h"
 
 // Moves into a scratch folder for the life of the process, the first time it is called: the
-// programs work on fixed file names in the working directory.
+// programs work on fixed file names in the working directory. The folder goes at exit.
 inline void enter_scratch_dir() {
-    static const bool entered = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "huffman_fuzz_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
+    struct scratch_dir {
+        scratch_dir() {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "huffman_fuzz_XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) {
+                std::abort();
+            }
+            path = pattern;
+            std::filesystem::current_path(path);
         }
-        std::filesystem::current_path(pattern);
-        return true;
-    }();
-    static_cast<void>(entered);
+        ~scratch_dir() {
+            std::error_code ignored;
+            std::filesystem::current_path(path.parent_path(), ignored);
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    };
+    static const scratch_dir dir;
 }
 
 // A console stream that gathers what is printed on it in memory.
