@@ -105,16 +105,20 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="1,16,128", help="input sizes in MiB")
     parser.add_argument("--runs", type=int, default=7, help="timed runs per measurement")
-    parser.add_argument("--build", default="build/release", help="the build folder")
+    parser.add_argument("--build", default="build/release",
+                        help="the build folder; the release preset is built there if need be")
     parser.add_argument("--work", default="/tmp/huffman-bench", help="scratch folder")
     args = parser.parse_args()
 
     ensure_packages()
-    build = os.path.abspath(args.build)
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    build = os.path.join(root, args.build)
     programs = {name: os.path.join(build, name, name) for name in ("treecoder", "tablecoder")}
-    for path in programs.values():
-        if not os.access(path, os.X_OK):
-            sys.exit(f"{path} is missing: build the release preset first")
+    if not all(os.access(path, os.X_OK) for path in programs.values()):
+        if args.build != "build/release":
+            sys.exit(f"the programs are missing from {build}")
+        subprocess.run(["cmake", "--preset", "release"], cwd=root, check=True)
+        subprocess.run(["cmake", "--build", "--preset", "release"], cwd=root, check=True)
 
     os.makedirs(args.work, exist_ok=True)
     answers = {"1": os.path.join(args.work, "answer-1"), "2y": os.path.join(args.work, "answer-2y")}
