@@ -175,7 +175,8 @@ struct bit_step {
 };
 
 // Eight characters at once: the symbols that they complete, in order, and the state they end in.
-struct byte_step {
+// Aligned so that no step straddles two cache lines.
+struct alignas(16) byte_step {
     char symbols[8] = {};
     std::uint8_t count = 0;
     std::uint8_t next = 0;
