@@ -65,40 +65,54 @@ def make_text(path, size, source):
 
 
 def timed(command, cwd, stdin_path):
-    """Runs `command` after flushing earlier writes to disk; gives seconds and peak RSS in KiB.
+    """Runs `command` in `cwd` after flushing earlier writes to disk; gives its wall time.
 
-    GNU time reports the peak of the program itself: a child forked from this interpreter
-    would count the interpreter's memory until its exec.
+    posix_spawn starts the program with little of the interpreter's own cost in the figure.
     """
     subprocess.run(["sync"], check=True)
+    stdin = os.open(stdin_path, os.O_RDONLY)
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    here = os.getcwd()
+    os.chdir(cwd)
+    try:
+        start = time.perf_counter()
+        pid = os.posix_spawnp(command[0], command, os.environ,
+                              file_actions=[(os.POSIX_SPAWN_DUP2, stdin, 0),
+                                            (os.POSIX_SPAWN_DUP2, devnull, 1)])
+        _, status = os.waitpid(pid, 0)
+        elapsed = time.perf_counter() - start
+    finally:
+        os.chdir(here)
+        os.close(stdin)
+        os.close(devnull)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{command} failed with status {status}")
+    return elapsed
+
+
+def peak_rss_kib(command, cwd, stdin_path):
+    """The peak resident memory of one run, as GNU time reports it for the program itself."""
     rss_path = os.path.join(cwd, ".peak-rss")
     with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
-        start = time.perf_counter()
-        status = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss_path, *command],
-                                cwd=cwd, stdin=stdin, stdout=devnull).returncode
-        elapsed = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"{command} failed with status {status}")
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss_path, *command],
+                       cwd=cwd, stdin=stdin, stdout=devnull, check=True)
     with open(rss_path) as f:
         rss = int(f.read().split()[-1])
     os.remove(rss_path)
-    return elapsed, rss
+    return rss
 
 
 def median_of(runs, command, cwd, stdin_path):
-    samples = [timed(command, cwd, stdin_path) for _ in range(runs)]
-    return statistics.median(s[0] for s in samples), max(s[1] for s in samples)
+    return statistics.median(timed(command, cwd, stdin_path) for _ in range(runs))
 
 
 def paired_medians(runs, program, floor_command, cwd, stdin_path):
     """Times the program and its floor in turn, so that both meet the same state of the disk."""
-    ours, floors, peak = [], [], 0
+    ours, floors = [], []
     for _ in range(runs):
-        seconds, rss = timed(program, cwd, stdin_path)
-        ours.append(seconds)
-        peak = max(peak, rss)
-        floors.append(timed(["sh", "-c", floor_command], cwd, stdin_path)[0])
-    return statistics.median(ours), peak, statistics.median(floors)
+        ours.append(timed(program, cwd, stdin_path))
+        floors.append(timed(["sh", "-c", floor_command], cwd, stdin_path))
+    return statistics.median(ours), statistics.median(floors)
 
 
 def main():
@@ -138,13 +152,13 @@ def main():
     print("| program | answer | input MiB | median s | input MiB/s | peak RSS MiB "
           "| floor s | x floor | pigz -H s |")
     print("|---|---|---|---|---|---|---|---|---|")
-    per_byte = {}
-    for size in (int(s) for s in args.sizes.split(",")):
+    sizes = sorted(int(s) for s in args.sizes.split(","))
+    for size in sizes:
         folder = os.path.join(args.work, f"{size}MiB")
         os.makedirs(folder, exist_ok=True)
         make_text(os.path.join(folder, "IronHeel.txt"), size * MIB, source)
-        pigz_s, _ = median_of(args.runs, ["sh", "-c", "pigz -H -p 1 -c IronHeel.txt > packed.gz"],
-                              folder, answers["1"])
+        pigz_s = median_of(args.runs, ["sh", "-c", "pigz -H -p 1 -c IronHeel.txt > packed.gz"],
+                           folder, answers["1"])
         for name, program in programs.items():
             timed([program], folder, answers["1"])  # leaves the encoded file of an earlier run
             encoded_size = os.path.getsize(os.path.join(folder, "IronHeel.encoded.txt"))
@@ -154,36 +168,36 @@ def main():
             read_floor = "; cat IronHeel.encoded.txt > /dev/null" * 2
             floors = {"1": write_floor, "2y": write_floor + read_floor}
             for answer, floor_command in floors.items():
-                seconds, rss, floor_s = paired_medians(runs_for(size), [program], floor_command,
-                                                       folder, answers[answer])
-                per_byte[(name, answer, size)] = seconds / (size * MIB)
+                seconds, floor_s = paired_medians(runs_for(size), [program], floor_command,
+                                                  folder, answers[answer])
+                rss = peak_rss_kib([program], folder, answers[answer])
                 print(f"| {name} | {answer} | {size} | {seconds:.3f} | {size / seconds:.0f} "
                       f"| {rss / 1024:.1f} | {floor_s:.3f} | {seconds / floor_s:.2f} "
                       f"| {pigz_s:.3f} |", flush=True)
         os.remove(os.path.join(folder, "floor.txt"))
 
-    # A run costs a few milliseconds whatever the input (starting the process, opening and
+    # A run costs a millisecond or two whatever the input (starting the process, opening and
     # closing files), which weighs on the smallest input alone. The cost per byte is
-    # therefore given both as measured and net of a run on an empty input.
+    # therefore given both as measured and net of a run on an empty input. These runs follow
+    # one another with no floor in between, whose writing would disturb the small ones.
     empty = os.path.join(args.work, "empty")
     os.makedirs(empty, exist_ok=True)
     open(os.path.join(empty, "IronHeel.txt"), "wb").close()
-    fixed = {(name, answer): median_of(runs_for(0), [program], empty, answers[answer])[0]
-             for name, program in programs.items() for answer in answers}
-    sizes = sorted({key[2] for key in per_byte})
-    print("\n| program | answer | empty input s | " +
+    print("\n| program | answer | empty input ms | " +
           " | ".join(f"ms/MiB at {size} MiB (net)" for size in sizes) +
           " | largest/smallest | net |")
     print("|---|---|---|" + "---|" * len(sizes) + "---|---|")
-    for name in programs:
+    for name, program in programs.items():
         for answer in answers:
-            base = fixed[(name, answer)]
-            gross = [per_byte[(name, answer, size)] * MIB * 1000 for size in sizes]
-            net = [(per_byte[(name, answer, size)] * size * MIB - base) / size * 1000
-                   for size in sizes]
+            base = median_of(runs_for(0), [program], empty, answers[answer])
+            alone = {size: median_of(runs_for(size), [program],
+                                     os.path.join(args.work, f"{size}MiB"), answers[answer])
+                     for size in sizes}
+            gross = [alone[size] / size * 1000 for size in sizes]
+            net = [(alone[size] - base) / size * 1000 for size in sizes]
             cells = " | ".join(f"{g:.2f} ({n:.2f})" for g, n in zip(gross, net))
-            print(f"| {name} | {answer} | {base:.4f} | {cells} | {gross[-1] / gross[0]:.2f} "
-                  f"| {net[-1] / net[0]:.2f} |")
+            print(f"| {name} | {answer} | {base * 1000:.2f} | {cells} "
+                  f"| {gross[-1] / gross[0]:.2f} | {net[-1] / net[0]:.2f} |", flush=True)
 
 
 if __name__ == "__main__":
