@@ -106,13 +106,14 @@ def median_of(runs, command, cwd, stdin_path):
     return statistics.median(timed(command, cwd, stdin_path) for _ in range(runs))
 
 
-def paired_medians(runs, program, floor_command, cwd, stdin_path):
-    """Times the program and its floor in turn, so that both meet the same state of the disk."""
-    ours, floors = [], []
+def interleaved_medians(runs, commands, cwd, stdin_path):
+    """Times the commands in turn, run after run, so that all of them meet the same state of
+    the disk and of a machine whose speed may drift; gives the median of each."""
+    samples = {key: [] for key in commands}
     for _ in range(runs):
-        ours.append(timed(program, cwd, stdin_path))
-        floors.append(timed(["sh", "-c", floor_command], cwd, stdin_path))
-    return statistics.median(ours), statistics.median(floors)
+        for key, command in commands.items():
+            samples[key].append(timed(command, cwd, stdin_path))
+    return {key: statistics.median(times) for key, times in samples.items()}
 
 
 def main():
@@ -159,6 +160,7 @@ def main():
         make_text(os.path.join(folder, "IronHeel.txt"), size * MIB, source)
         pigz_s = median_of(args.runs, ["sh", "-c", "pigz -H -p 1 -c IronHeel.txt > packed.gz"],
                            folder, answers["1"])
+        floors = {}
         for name, program in programs.items():
             timed([program], folder, answers["1"])  # leaves the encoded file of an earlier run
             encoded_size = os.path.getsize(os.path.join(folder, "IronHeel.encoded.txt"))
@@ -166,10 +168,15 @@ def main():
                            f"dd if=/dev/zero of=floor.txt bs=1M count={encoded_size} "
                            f"iflag=count_bytes status=none")
             read_floor = "; cat IronHeel.encoded.txt > /dev/null" * 2
-            floors = {"1": write_floor, "2y": write_floor + read_floor}
-            for answer, floor_command in floors.items():
-                seconds, floor_s = paired_medians(runs_for(size), [program], floor_command,
-                                                  folder, answers[answer])
+            floors[name] = {"1": write_floor, "2y": write_floor + read_floor}
+        for answer in answers:
+            commands = {}
+            for name, program in programs.items():
+                commands[name] = [program]
+                commands[name + " floor"] = ["sh", "-c", floors[name][answer]]
+            medians = interleaved_medians(runs_for(size), commands, folder, answers[answer])
+            for name, program in programs.items():
+                seconds, floor_s = medians[name], medians[name + " floor"]
                 rss = peak_rss_kib([program], folder, answers[answer])
                 print(f"| {name} | {answer} | {size} | {seconds:.3f} | {size / seconds:.0f} "
                       f"| {rss / 1024:.1f} | {floor_s:.3f} | {seconds / floor_s:.2f} "
@@ -187,17 +194,22 @@ def main():
           " | ".join(f"ms/MiB at {size} MiB (net)" for size in sizes) +
           " | largest/smallest | net |")
     print("|---|---|---|" + "---|" * len(sizes) + "---|---|")
-    for name, program in programs.items():
-        for answer in answers:
-            base = median_of(runs_for(0), [program], empty, answers[answer])
-            alone = {size: median_of(runs_for(size), [program],
-                                     os.path.join(args.work, f"{size}MiB"), answers[answer])
-                     for size in sizes}
-            gross = [alone[size] / size * 1000 for size in sizes]
-            net = [(alone[size] - base) / size * 1000 for size in sizes]
+    rows = {}
+    for answer in answers:
+        base = interleaved_medians(runs_for(0), {n: [p] for n, p in programs.items()}, empty,
+                                   answers[answer])
+        alone = {size: interleaved_medians(runs_for(size), {n: [p] for n, p in programs.items()},
+                                           os.path.join(args.work, f"{size}MiB"), answers[answer])
+                 for size in sizes}
+        for name in programs:
+            gross = [alone[size][name] / size * 1000 for size in sizes]
+            net = [(alone[size][name] - base[name]) / size * 1000 for size in sizes]
             cells = " | ".join(f"{g:.2f} ({n:.2f})" for g, n in zip(gross, net))
-            print(f"| {name} | {answer} | {base * 1000:.2f} | {cells} "
-                  f"| {gross[-1] / gross[0]:.2f} | {net[-1] / net[0]:.2f} |", flush=True)
+            rows[(name, answer)] = (f"| {name} | {answer} | {base[name] * 1000:.2f} | {cells} "
+                                    f"| {gross[-1] / gross[0]:.2f} | {net[-1] / net[0]:.2f} |")
+    for name in programs:
+        for answer in answers:
+            print(rows[(name, answer)])
 
 
 if __name__ == "__main__":
