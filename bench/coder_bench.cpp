@@ -15,9 +15,9 @@
 
 #include "driver.h"
 #include "encoded_file.h"
-#include "huffman_codes.h"
 #include "input_text.h"
 #include "letter_table.h"
+#include "reference_coder.h"
 
 namespace fs = std::filesystem;
 
@@ -126,18 +126,7 @@ void decode_bits_one_character_at_a_time(benchmark::State& state) {
         encoded += coded.table.huffman[i % alphabet_size];
     }
     for (auto _ : state) {
-        char bits[code_buffer_size];
-        int num_bits = 0;
-        std::size_t symbols = 0;
-        for (const char c : encoded) {
-            bits[num_bits++] = c;
-            bits[num_bits] = '\0';
-            if (decode_bits(coded.root, bits, 0) != 0) {
-                ++symbols;
-                num_bits = 0;
-            }
-        }
-        benchmark::DoNotOptimize(symbols);
+        benchmark::DoNotOptimize(decode_one_by_one(encoded, coded.root));
     }
     state.SetBytesProcessed(state.iterations() * (1 << 16));
 }
