@@ -1,136 +1,134 @@
-// coder_bench.cpp -- micro-benchmarks of the counting, encoding and decoding loops.
+// coder_bench.cpp -- micro-benchmarks of the counting, encoding and decoding loops, in memory.
 //
-// Each benchmark works on a text made of the sample repeated to 8 MiB, in a scratch folder
-// under $TMPDIR (a tmpfs such as /dev/shm keeps the disk out of the figures), and reports
-// input MiB/s. The console output goes to /dev/null.
+// Each benchmark works on the sample text repeated to 8 MiB and reports MiB of input text per
+// second, so that the rows compare like with like: a decoder's input text is the text that its
+// code characters decode to. No file is touched; bench.py times the whole programs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 
-#include "driver.h"
-#include "encoded_file.h"
+#include "code_decoder.h"
 #include "input_text.h"
 #include "letter_table.h"
+#include "pair_encoder.h"
 #include "reference_coder.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t text_size = std::int64_t{8} << 20;
+using namespace huffman;
 
-// A scratch folder holding the text as "IronHeel.txt", the working directory while it lives.
-class bench_folder {
-  public:
-    bench_folder() {
-        std::string pattern = (fs::temp_directory_path() / "huffman_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        dir_ = pattern;
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-        std::ifstream sample(fs::path(SAMPLE_DIR) / "IronHeel.txt", std::ios::binary);
-        const std::string piece((std::istreambuf_iterator<char>(sample)), {});
-        std::string text;
-        while (text.size() < static_cast<std::size_t>(text_size)) {
-            text += piece;
-        }
-        text.resize(static_cast<std::size_t>(text_size));
-        std::ofstream(input_file_name, std::ios::binary) << text;
-        console_ = std::fopen("/dev/null", "w");
+constexpr std::size_t text_size = std::size_t{8} << 20;
+constexpr std::size_t block_size = std::size_t{256} << 10;  // as the programs read
+
+std::span<const unsigned char> bytes_of(const std::string& text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+std::string sample_text() {
+    std::ifstream sample(std::filesystem::path(SAMPLE_DIR) / "IronHeel.txt", std::ios::binary);
+    const std::string piece((std::istreambuf_iterator<char>(sample)), {});
+    if (piece.empty()) {
+        std::fprintf(stderr, "no sample text in %s\n", SAMPLE_DIR);
+        std::exit(1);
     }
-    ~bench_folder() {
-        std::fclose(console_);
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
+    std::string text;
+    while (text.size() < text_size) {
+        text += piece;
     }
-    bench_folder(const bench_folder&) = delete;
-    bench_folder& operator=(const bench_folder&) = delete;
+    text.resize(text_size);
+    return text;
+}
 
-    std::FILE* console() const { return console_; }
-
-  private:
-    fs::path dir_;
-    fs::path previous_;
-    std::FILE* console_ = nullptr;
-};
-
-// tablecoder's stages up to the codes, over the folder's text.
-struct coded_table {
-    explicit coded_table(std::FILE* console) {
+// tablecoder's stages up to the codes, over the text.
+struct coded_text {
+    coded_text() : text(sample_text()) {
         init_letters(table);
-        if (!count_letters(table, console)) {
-            std::exit(1);
-        }
+        count_letters(table, counts_of_text(text));
         compute_frequencies(table);
         rank_letters(table);
         root = build_huffman_tree(table);
-        assign_codes(table, root);
+        assign_codes(table, root.get());
+        encoded = encode_in_memory(text, letter_codes(table));
     }
-    ~coded_table() { free_huffman_tree(root); }
-    coded_table(const coded_table&) = delete;
-    coded_table& operator=(const coded_table&) = delete;
 
+    std::string text;
     letter_table table;
-    huffman_node* root = nullptr;
+    huffman_tree root;
+    std::string encoded;
 };
 
-void count_symbols_of_a_text(benchmark::State& state) {
-    const bench_folder folder;
-    for (auto _ : state) {
-        symbol_counts counts;
-        benchmark::DoNotOptimize(count_symbols(counts, folder.console()));
-    }
-    state.SetBytesProcessed(state.iterations() * text_size);
+const coded_text& coded() {
+    static const coded_text once;
+    return once;
 }
-BENCHMARK(count_symbols_of_a_text)->Unit(benchmark::kMillisecond);
 
-void encode_a_text(benchmark::State& state) {
-    const bench_folder folder;
-    const coded_table coded(folder.console());
+void count_blocks(benchmark::State& state) {
+    const std::span<const unsigned char> text = bytes_of(coded().text);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(encode_text(coded.table, false, folder.console()));
+        symbol_counter counter;
+        for (std::size_t at = 0; at < text.size(); at += block_size) {
+            count_block(counter, text.subspan(at, std::min(block_size, text.size() - at)));
+        }
+        benchmark::DoNotOptimize(counts_of(counter));
     }
-    state.SetBytesProcessed(state.iterations() * text_size);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(encode_a_text)->Unit(benchmark::kMillisecond);
+BENCHMARK(count_blocks)->Unit(benchmark::kMillisecond);
 
-void decode_a_text(benchmark::State& state) {
-    const bench_folder folder;
-    const coded_table coded(folder.console());
-    if (!encode_text(coded.table, false, folder.console())) {
-        std::exit(1);
-    }
+void encode_blocks(benchmark::State& state) {
+    const std::span<const unsigned char> text = bytes_of(coded().text);
+    const std::unique_ptr<const pair_codes> table = codes_by_pair(letter_codes(coded().table));
+    constexpr std::size_t piece = 4096;
+    const auto out = std::make_unique<char[]>(encoded_bound(piece));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(decode_text(coded.root, folder.console()));
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            benchmark::DoNotOptimize(
+                encode_block(text.subspan(at, std::min(piece, text.size() - at)), *table, out.get()));
+        }
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * text_size);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(decode_a_text)->Unit(benchmark::kMillisecond);
+BENCHMARK(encode_blocks)->Unit(benchmark::kMillisecond);
+
+void decode_blocks(benchmark::State& state) {
+    const std::span<const unsigned char> encoded = bytes_of(coded().encoded);
+    const decoder machine = make_decoder(coded().root.get());
+    const auto out = std::make_unique<char[]>(decoded_bound(block_size));
+    for (auto _ : state) {
+        decoder_state at_state = 0;
+        for (std::size_t at = 0; at < encoded.size(); at += block_size) {
+            at_state = decode_block(encoded.subspan(at, std::min(block_size, encoded.size() - at)),
+                                    machine, at_state, out.get())
+                           .state;
+        }
+        benchmark::DoNotOptimize(at_state);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(coded().text.size()));
+}
+BENCHMARK(decode_blocks)->Unit(benchmark::kMillisecond);
 
 // The decoder read literally: after every code character, the pending ones walked again from
-// the root. The yardstick for decode_a_text.
-void decode_bits_one_character_at_a_time(benchmark::State& state) {
-    const bench_folder folder;
-    const coded_table coded(folder.console());
-    std::string encoded;
-    for (int i = 0; i < 1 << 16; ++i) {
-        encoded += coded.table.huffman[i % alphabet_size];
-    }
+// the root. The yardstick for decode_blocks, on the first 1/16 of the text.
+void decode_one_character_at_a_time(benchmark::State& state) {
+    const std::string encoded = coded().encoded.substr(0, coded().encoded.size() / 16);
+    std::size_t decoded = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(decode_one_by_one(encoded, coded.root));
+        const std::string text = decode_one_by_one(encoded, coded().root.get());
+        decoded = text.size();
+        benchmark::DoNotOptimize(text.data());
     }
-    state.SetBytesProcessed(state.iterations() * (1 << 16));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(decoded));
 }
-BENCHMARK(decode_bits_one_character_at_a_time);
+BENCHMARK(decode_one_character_at_a_time)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // uses to mark an inner node.
 #pragma once
 
+namespace huffman {
+
 constexpr int alphabet_size = 27;  // the space and 'A' to 'Z'
 constexpr char space_symbol = ' ';
 
@@ -18,3 +20,5 @@ constexpr char alphabet_symbol(int position) {
 }
 
 static_assert(alphabet_position(alphabet_symbol(26)) == 26 && alphabet_symbol(26) == 'Z');
+
+}  // namespace huffman

@@ -1,106 +1,135 @@
-// driver.h -- the run of a coder program: progress lines, the menu, the options, the release.
+// driver.h -- the run of a coder program: progress lines, the menu, the options, the files.
 //
-// Both programs run the same straight line of stages with the same dialogue. What differs
-// between them is gathered in the description that each program hands to run_coder (see
-// coder_program below); the stages that they share are called by name on the program's store.
+// Both programs run the same straight line of stages with the same dialogue over their own
+// statistics store. The driver is the one place that knows the file names, opens the files,
+// prints the failure messages and picks the exit status; the stages and the coding core only
+// compute on what they are handed.
 #pragma once
 
 #include <concepts>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <utility>
 
-#include "encoded_file.h"
+#include "answers.h"
+#include "huffman_codes.h"
 #include "huffman_tree.h"
+#include "input_text.h"
 
-constexpr char menu_prompt[] =
-    "Choose an option (1 - Display all 6 arrays with compression rate, 2 - Display ciphered "
-    "text): ";
-constexpr char decoding_question[] = "Would you like to decrypt the ciphered text? (y/n): ";
+namespace huffman {
 
-// Prints the header line of the statistics table: the six column titles, each left-aligned
-// and filled to its column's width but the last.
-void print_table_header(std::FILE* out);
-
-// Prints one row of the statistics table in the columns of the header. A frequency that is not
-// a number prints as "nan", whatever its sign bit.
-void print_table_row(std::FILE* out, char letter, std::int32_t ascii, std::int64_t occurrence,
-                     double frequency, std::int32_t order, const char* huffman);
-
-// Reads the menu answer as "%d%c" reads it: white space (empty lines too) skipped, an optional
-// sign, decimal digits, and then one more character, whatever it is. Gives the number, or
-// nothing when no number can be read or it lies outside the 32-bit range.
-std::optional<std::int32_t> read_menu_option(std::FILE* answers);
-
-// Reads the decoding answer as "%c" reads it: the very next character. True for 'y' or 'Y'.
-bool read_decoding_answer(std::FILE* answers);
-
-// A program's description: its statistics store and the points where the two programs
-// differ. The other stages are found by name for the store: rank_letters,
-// build_huffman_tree, assign_codes and encode_text.
-template <class Program>
-concept coder_program = requires(typename Program::store& store, std::FILE* console) {
-    Program::first_stage(store, console);
-    { Program::counting_stage(store, console) } -> std::same_as<bool>;
-    Program::frequency_stage(store);
-    Program::print_table(std::as_const(store), console);
-    { Program::rate_before_echo } -> std::convertible_to<bool>;
-    Program::release(store);
+// Where the two programs' runs differ, besides their store.
+struct coder_description {
+    const char* name = nullptr;  // the program's name
+    // The progress line printed before init_letters; nullptr when the store needs no such stage
+    // to start (the search tree starts empty).
+    const char* initial_line = nullptr;
+    bool store_prints_header = false;  // print_letters prints the table's header line itself
+    bool rate_with_echo = false;       // option 2 prints the compression rate before the echo
 };
+
+// The files of a run, by the names that the user knows them by.
+struct run_files {
+    std::string input = "IronHeel.txt";
+    std::string encoded = "IronHeel.encoded.txt";
+};
+
+// Each store's header specialises this with its program's description.
+template <class Store>
+inline constexpr coder_description description_of{};
+
+// Everything the driver asks of a statistics store, in the order of a run. `coded` is the store
+// once its codes are assigned.
+template <class Store>
+concept statistics_store =
+    std::default_initializable<Store> && (description_of<Store>.name != nullptr) &&
+    requires(Store& store, const Store& coded, const symbol_counts& counts,
+             const huffman_node* huffman_root, std::FILE* out) {
+        init_letters(store);
+        count_letters(store, counts);
+        compute_frequencies(store);
+        rank_letters(store);
+        { build_huffman_tree(coded) } -> std::same_as<huffman_tree>;
+        assign_codes(store, huffman_root);
+        print_letters(coded, out);
+        { letter_codes(coded) } -> std::same_as<symbol_codes>;
+    };
 
 namespace driver_detail {
 
-inline void say(std::FILE* console, const char* text) { std::fputs(text, console); }
+// The file steps of a run. Each opens its file, does its work, closes the file and prints the
+// failure message when something could not be read or written; false then.
+[[nodiscard]] bool count_input(const run_files& files, symbol_counts& counts, std::FILE* console);
+[[nodiscard]] bool write_encoded(const run_files& files, const symbol_codes& codes, bool show_rate,
+                                 std::FILE* console);
+[[nodiscard]] bool echo_encoded(const run_files& files, std::FILE* console);
+[[nodiscard]] bool decode_encoded(const run_files& files, const huffman_node* huffman_root,
+                                  std::FILE* console);
+
+void say(std::FILE* console, const char* text);
+void print_header(std::FILE* console);
+void ask_menu(std::FILE* console);
+void ask_decoding(std::FILE* console);
 
 // Carries out the menu answer. Returns false when an option failed to read or write a file.
-template <coder_program Program>
-bool run_option(const typename Program::store& store, const huffman_node* huffman_root,
+template <statistics_store Store>
+bool run_option(const run_files& files, const Store& store, const huffman_node* huffman_root,
                 std::FILE* answers, std::FILE* console) {
-    say(console, menu_prompt);
-    std::fflush(console);
+    constexpr coder_description program = description_of<Store>;
+    ask_menu(console);
     const std::optional<std::int32_t> int_option = read_menu_option(answers);
     if (int_option == 1) {
-        Program::print_table(store, console);
-        return encode_text(store, true, console);
+        if (!program.store_prints_header) {
+            print_header(console);
+        }
+        print_letters(store, console);
+        return write_encoded(files, letter_codes(store), true, console);
     }
     if (int_option == 2) {
-        if (!encode_text(store, Program::rate_before_echo, console) ||
-            !print_encoded_text(console)) {
+        if (!write_encoded(files, letter_codes(store), program.rate_with_echo, console) ||
+            !echo_encoded(files, console)) {
             return false;
         }
-        say(console, decoding_question);
-        std::fflush(console);
-        return !read_decoding_answer(answers) || decode_text(huffman_root, console);
+        ask_decoding(console);
+        return !read_decoding_answer(answers) || decode_encoded(files, huffman_root, console);
     }
     return true;  // any other answer, or none: no option runs
 }
 
 }  // namespace driver_detail
 
-// Runs a program from its first progress line to the release of what it built, reading the
-// answers from `answers` and printing everything on `console`. Returns the exit status: 0, or
-// 1 when the input or the encoded file could not be read or written.
-template <coder_program Program>
-int run_coder(std::FILE* answers, std::FILE* console) {
+// Runs a program on `files` from its first progress line to the end of its option, reading the
+// answers from `answers` and printing everything on `console`. Returns the exit status: 0, or 1 when
+// the input or the encoded file could not be read or written. Whatever the ending, the store
+// and the tree release what they hold.
+template <statistics_store Store>
+int run_coder(const run_files& files, std::FILE* answers, std::FILE* console) {
     using driver_detail::say;
-    typename Program::store store{};
-    Program::first_stage(store, console);
+    constexpr coder_description program = description_of<Store>;
+    Store store{};
+    if (program.initial_line != nullptr) {
+        say(console, program.initial_line);
+    }
+    init_letters(store);
     say(console, "Calculating occurences...\n");
-    if (!Program::counting_stage(store, console)) {
+    symbol_counts counts;
+    if (!driver_detail::count_input(files, counts, console)) {
         return EXIT_FAILURE;
     }
+    count_letters(store, counts);
     say(console, "Calculating frequencies...\n");
-    Program::frequency_stage(store);
+    compute_frequencies(store);
     say(console, "Calculating frequencies order...\n");
     rank_letters(store);
     say(console, "Building huffman tree...\n");
-    huffman_node* const huffman_root = build_huffman_tree(std::as_const(store));
+    const huffman_tree huffman_root = build_huffman_tree(std::as_const(store));
     say(console, "Encoding letters...\n");
-    assign_codes(store, huffman_root);
-    const bool done = driver_detail::run_option<Program>(store, huffman_root, answers, console);
-    Program::release(store);
-    free_huffman_tree(huffman_root);
+    assign_codes(store, huffman_root.get());
+    const bool done = driver_detail::run_option(files, std::as_const(store), huffman_root.get(),
+                                                answers, console);
     return done ? EXIT_SUCCESS : EXIT_FAILURE;
 }
+
+}  // namespace huffman

@@ -1,39 +1,51 @@
-// encoded_file.h -- the encoded text file: writing it, echoing it and decoding it back.
+// encoded_file.h -- the encoded text: writing it, echoing it and decoding it back.
 //
-// The file holds the input, every character folded by fold_for_encode, as the concatenated
-// codes of its symbols: one character '0' or '1' per code bit, with no header, separator or
-// line end. It carries no code table, so only the Huffman tree of the same run decodes it.
+// The encoded text holds the input, every character folded by fold_for_encode, as the
+// concatenated codes of its symbols: one character '0' or '1' per code bit, with no header,
+// separator or line end. It carries no code table, so only the Huffman tree of the same run
+// decodes it. These operations work on streams that the caller opened and closes; they name
+// no file and print no message.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
-#include "alphabet.h"
+#include "huffman_codes.h"
 #include "huffman_tree.h"
 
-constexpr char encoded_file_name[] = "IronHeel.encoded.txt";
-constexpr char encoded_failure_message[] = "Failed to IronHeel.encoded.txt\n";
+namespace huffman {
 
-// The code of every symbol as a store holds it, by alphabet_position; nullptr for a symbol
-// that has no code (treecoder has none for a symbol that was never counted).
-struct symbol_codes {
-    const char* code[alphabet_size] = {};
+enum class coding_status {
+    done,
+    input_failed,   // a read of the input failed
+    output_failed,  // a write of the output failed
 };
 
-// Writes "IronHeel.encoded.txt" from "IronHeel.txt": for each character read, the code of its
-// symbol under fold_for_encode; a symbol without a code writes nothing. When `show_rate` is
-// set, prints "Compression rate: %f\n", how much shorter the code is than 8 bits per
-// character (0 for an empty input), but only once the file is written whole and closed.
-// Returns false when the input cannot be read (its failure message printed) or the encoded
-// file cannot be created or fully written ("Failed to IronHeel.encoded.txt\n" printed).
-[[nodiscard]] bool encode_text(const symbol_codes& codes, bool show_rate, std::FILE* console);
+struct encode_result {
+    coding_status status = coding_status::done;
+    std::uint64_t plain_bits = 0;  // 8 for every character read
+    std::uint64_t coded_bits = 0;  // the code characters written
+};
 
-// Echoes the encoded file to `console` character for character, then a line end. Returns
-// false, with the failure message printed, when the file cannot be read.
-[[nodiscard]] bool print_encoded_text(std::FILE* console);
+// Writes to `encoded` the code of every character of `input`, from where it stands to its end,
+// folded by fold_for_encode; a symbol without a code writes nothing. Stops writing at the first
+// failed write, but reads on to count the input. Whether the last write reached the disk shows
+// only when the caller closes `encoded`.
+[[nodiscard]] encode_result encode_text(const symbol_codes& codes, std::FILE* input,
+                                        std::FILE* encoded);
 
-// Decodes the encoded file with the run's tree and prints the symbols on `console`, then a
-// line end. A character other than '0' counts as '1'; an unfinished code at the end is
-// dropped, and so is any run of 99 characters that completes no code (possible only with a
-// tree of fewer than two leaves and a file that the encoder did not write). Returns false,
-// with the failure message printed, when the file cannot be read.
-[[nodiscard]] bool decode_text(const huffman_node* huffman_root, std::FILE* console);
+// Prints "Compression rate: %f\n": how much shorter the codes are than 8 bits per character,
+// as a percentage; 0 for an empty input, which has nothing to compress.
+void print_compression_rate(std::FILE* console, const encode_result& result);
+
+// Echoes `encoded` to `console` byte for byte, then a line end. Returns false when a read of
+// `encoded` fails.
+[[nodiscard]] bool print_encoded_text(std::FILE* encoded, std::FILE* console);
+
+// Decodes `encoded` with the tree below `huffman_root` (nullptr for no tree) and prints the
+// symbols on `console`, then a line end. A character other than '0' counts as '1'; an
+// unfinished code at the end is dropped. Returns false when a read of `encoded` fails.
+[[nodiscard]] bool decode_text(const huffman_node* huffman_root, std::FILE* encoded,
+                               std::FILE* console);
+
+}  // namespace huffman

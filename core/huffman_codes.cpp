@@ -1,7 +1,9 @@
-// huffman_codes.cpp -- the code search and the code walk over the Huffman tree.
+// huffman_codes.cpp -- the code search over the Huffman tree.
 #include "huffman_codes.h"
 
 #include <cassert>
+
+namespace huffman {
 
 bool find_code(const huffman_node* node, char letter, char* code, int depth) {
     assert(node != nullptr && depth < code_buffer_size);
@@ -23,13 +25,4 @@ bool find_code(const huffman_node* node, char letter, char* code, int depth) {
     return false;
 }
 
-char decode_bits(const huffman_node* node, const char* bits, int position) {
-    if (node == nullptr) {
-        return 0;
-    }
-    if (bits[position] == '\0') {
-        return node->letter;
-    }
-    const huffman_node* const next = bits[position] == '0' ? node->left : node->right;
-    return decode_bits(next, bits, position + 1);
-}
+}  // namespace huffman

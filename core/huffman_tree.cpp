@@ -4,6 +4,8 @@
 #include <cassert>
 #include <utility>
 
+namespace huffman {
+
 huffman_node* new_huffman_node(char letter, double weight) {
     return new huffman_node{letter, weight, nullptr, nullptr};
 }
@@ -19,22 +21,26 @@ void sort_nodes(huffman_nodes& nodes, int num_nodes) {
     }
 }
 
-huffman_node* merge_nodes(huffman_nodes& nodes, int num_nodes) {
+huffman_tree merge_nodes(huffman_nodes& nodes, int num_nodes, merge_observer* observer) {
     assert(num_nodes >= 0 && num_nodes <= alphabet_size);
     if (num_nodes == 0) {
         return nullptr;
     }
-    while (num_nodes > 1) {
+    for (int number = 1; num_nodes > 1; ++number) {
         sort_nodes(nodes, num_nodes);
+        const int sorted = num_nodes;
         // The sort leaves the lightest entry last: it goes on the '0' side.
         huffman_node* const first = nodes[--num_nodes];
         huffman_node* const second = nodes[--num_nodes];
         huffman_node* const parent = new_huffman_node(0, first->weight + second->weight);
         parent->left = first;
         parent->right = second;
+        if (observer != nullptr) {
+            observer->merged({number, nodes, sorted, parent});
+        }
         nodes[num_nodes++] = parent;
     }
-    return nodes[0];
+    return huffman_tree(nodes[0]);
 }
 
 void free_huffman_tree(huffman_node* node) {
@@ -45,3 +51,5 @@ void free_huffman_tree(huffman_node* node) {
     free_huffman_tree(node->right);
     delete node;
 }
+
+}  // namespace huffman

@@ -7,7 +7,11 @@
 // a stable sort or a heap would give other codes.
 #pragma once
 
+#include <memory>
+
 #include "alphabet.h"
+
+namespace huffman {
 
 // One node of the Huffman tree. A leaf has a non-zero `letter` and no children; an inner node
 // has `letter` 0 and always both children, and weighs the sum of their weights.
@@ -18,11 +22,20 @@ struct huffman_node {
     huffman_node* right = nullptr;  // the branch of the code character '1'
 };
 
+// Releases `node` and everything below it, children first; accepts nullptr.
+void free_huffman_tree(huffman_node* node);
+
+struct huffman_tree_release {
+    void operator()(huffman_node* root) const { free_huffman_tree(root); }
+};
+// A whole tree, owned through its root and released by free_huffman_tree.
+using huffman_tree = std::unique_ptr<huffman_node, huffman_tree_release>;
+
 // The build's scratch array: one slot per symbol is enough, since every merge frees one.
 using huffman_nodes = huffman_node* [alphabet_size];
 
-// A new node on the heap with that letter and weight and no children; released by
-// free_huffman_tree.
+// A new node on the heap with that letter and weight and no children; owned by the caller
+// until it is linked into a tree.
 huffman_node* new_huffman_node(char letter, double weight);
 
 // Sorts nodes[0] to nodes[num_nodes - 1] into non-increasing weight by exchanges: entry j is
@@ -30,11 +43,30 @@ huffman_node* new_huffman_node(char letter, double weight);
 // that are not a number never move against each other. Not stable, on purpose.
 void sort_nodes(huffman_nodes& nodes, int num_nodes);
 
-// Merges the num_nodes leaves in nodes[0..] into one tree and returns its root, which the
-// caller owns. Before each merge the live part is sorted again; the last entry becomes the
-// `left` child, the one before it the `right`, and their parent takes the second one's slot.
-// With num_nodes 0 there is no tree: the result is nullptr.
-huffman_node* merge_nodes(huffman_nodes& nodes, int num_nodes);
+// What the build shows of each merge: the live entries as the sort left them, before the last
+// two are joined. nodes[num_nodes - 1] becomes the '0' child, nodes[num_nodes - 2] the '1'
+// child, and `parent` stands in the second one's slot afterwards.
+struct merge_step {
+    int number;  // 1 for the first merge
+    const huffman_node* const* nodes;
+    int num_nodes;
+    const huffman_node* parent;
+};
 
-// Releases `node` and everything below it, children first; accepts nullptr.
-void free_huffman_tree(huffman_node* node);
+// Told of every merge as it happens; the build's result does not depend on it.
+class merge_observer {
+  public:
+    virtual void merged(const merge_step& step) = 0;
+
+  protected:
+    ~merge_observer() = default;
+};
+
+// Merges the num_nodes leaves in nodes[0..] into one tree and returns it, taking ownership of
+// the leaves. Before each merge the live part is sorted again; the last entry becomes the
+// `left` child, the one before it the `right`, and their parent takes the second one's slot.
+// With num_nodes 0 there is no tree: the result is empty. `observer`, when given, sees each
+// merge.
+huffman_tree merge_nodes(huffman_nodes& nodes, int num_nodes, merge_observer* observer = nullptr);
+
+}  // namespace huffman

@@ -1,14 +1,19 @@
 // input_text.cpp -- counting the symbols of the input text.
 //
 // Counting runs once per input byte, so it does not fold each character: it keeps a histogram
-// of the 256 byte values, which stays exact for any length, and folds the histogram once at
-// the end. The order in which symbols first appear, which decides the shape of treecoder's
-// search tree, is recovered by scanning again only the few blocks that hold a symbol not seen
-// before.
+// of the 256 byte values and folds the histogram once at the end. The order in which symbols
+// first appear, which decides the shape of treecoder's search tree, is recovered by scanning
+// again only the few blocks that hold a symbol not seen before, and those only as far as
+// their last first appearance. The literal form, one folded character at a time, is
+// count_one_by_one in tests/reference_coder.h.
 #include "input_text.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
+
+#include "block_stream.h"
+
+namespace huffman {
 
 namespace {
 
@@ -24,24 +29,29 @@ constexpr std::array<std::optional<char>, 256> count_fold = [] {
 
 // Adds the bytes of `block` to `histogram`. Four separate tallies let runs of one byte
 // value, common in text, proceed without waiting on the previous increment; eight bytes are
-// loaded at once and taken apart in registers.
+// loaded at once and taken apart in registers. A tally of 32 bits holds any block: the block
+// is cut into pieces no larger than that.
 void add_to_histogram(std::span<const unsigned char> block, byte_histogram& histogram) {
-    std::array<std::array<std::uint32_t, 256>, 4> lanes{};
-    static_assert(io_block_size <= UINT32_MAX, "a lane counts at most one block");
-    std::size_t i = 0;
-    for (; i + 8 <= block.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, block.data() + i, sizeof word);
-        for (std::size_t k = 0; k < 8; ++k) {
-            ++lanes[k % 4][(word >> (8 * k)) & 0xff];
+    constexpr std::size_t largest_piece = std::size_t{1} << 30;
+    for (std::size_t start = 0; start < block.size(); start += largest_piece) {
+        const std::span<const unsigned char> piece =
+            block.subspan(start, std::min(largest_piece, block.size() - start));
+        std::array<std::array<std::uint32_t, 256>, 4> lanes{};
+        std::size_t i = 0;
+        for (; i + 8 <= piece.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, piece.data() + i, sizeof word);
+            for (std::size_t k = 0; k < 8; ++k) {
+                ++lanes[k % 4][(word >> (8 * k)) & 0xff];
+            }
         }
-    }
-    for (; i < block.size(); ++i) {
-        ++lanes[0][block[i]];
-    }
-    for (std::size_t value = 0; value < 256; ++value) {
-        histogram[value] +=
-            std::uint64_t{lanes[0][value]} + lanes[1][value] + lanes[2][value] + lanes[3][value];
+        for (; i < piece.size(); ++i) {
+            ++lanes[0][piece[i]];
+        }
+        for (std::size_t value = 0; value < 256; ++value) {
+            histogram[value] += std::uint64_t{lanes[0][value]} + lanes[1][value] +
+                                lanes[2][value] + lanes[3][value];
+        }
     }
 }
 
@@ -64,35 +74,43 @@ int count_new_symbols(const byte_histogram& before, const byte_histogram& now,
 
 }  // namespace
 
-bool count_symbols(symbol_counts& counts, std::FILE* console) {
-    counts = symbol_counts{};
-    byte_histogram histogram{};
-    bool seen[alphabet_size] = {};
-    const unique_file input(std::fopen(input_file_name, "r"));
-    const auto count_block = [&](std::span<const unsigned char> block) {
-        const byte_histogram before = histogram;
-        add_to_histogram(block, histogram);
-        // The block is scanned again only as far as its last first appearance.
-        int missing =
-            counts.num_seen == alphabet_size ? 0 : count_new_symbols(before, histogram, seen);
-        for (auto character = block.begin(); missing > 0; ++character) {
-            const std::optional<char> symbol = count_fold[*character];
-            if (symbol && !seen[alphabet_position(*symbol)]) {
-                seen[alphabet_position(*symbol)] = true;
-                counts.first_seen[counts.num_seen++] = *symbol;
-                --missing;
-            }
-        }
-    };
-    if (!input || !for_each_block(input.get(), count_block)) {
-        std::fputs(input_failure_message, console);
-        return false;
+void count_block(symbol_counter& counter, std::span<const unsigned char> block) {
+    if (counter.num_seen == alphabet_size) {
+        add_to_histogram(block, counter.histogram);
+        return;
     }
+    const byte_histogram before = counter.histogram;
+    add_to_histogram(block, counter.histogram);
+    int missing = count_new_symbols(before, counter.histogram, counter.seen);
+    for (auto character = block.begin(); missing > 0; ++character) {
+        const std::optional<char> symbol = count_fold[*character];
+        if (symbol && !counter.seen[alphabet_position(*symbol)]) {
+            counter.seen[alphabet_position(*symbol)] = true;
+            counter.first_seen[counter.num_seen++] = *symbol;
+            --missing;
+        }
+    }
+}
+
+symbol_counts counts_of(const symbol_counter& counter) {
+    symbol_counts counts;
     for (std::size_t value = 0; value < 256; ++value) {
         if (count_fold[value]) {
             counts.occurrence[alphabet_position(*count_fold[value])] +=
-                static_cast<std::int64_t>(histogram[value]);
+                static_cast<std::int64_t>(counter.histogram[value]);
         }
     }
-    return true;
+    std::memcpy(counts.first_seen, counter.first_seen, sizeof counts.first_seen);
+    counts.num_seen = counter.num_seen;
+    return counts;
 }
+
+bool count_symbols(std::FILE* input, symbol_counts& counts) {
+    symbol_counter counter;
+    const bool read = for_each_block(
+        input, [&](std::span<const unsigned char> block) { count_block(counter, block); });
+    counts = counts_of(counter);
+    return read;
+}
+
+}  // namespace huffman

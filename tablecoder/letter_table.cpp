@@ -5,10 +5,11 @@
 #include <cstring>
 #include <limits>
 
-#include "driver.h"
-#include "input_text.h"
+#include "statistics_table.h"
 
-// An input with no symbol divides 0.0 by 0.0, which IEEE 754 makes a NaN.
+namespace huffman {
+
+// An input with no letter divides 0.0 by 0.0, which IEEE 754 makes a NaN.
 static_assert(std::numeric_limits<double>::is_iec559);
 
 void init_letters(letter_table& table) {
@@ -32,17 +33,12 @@ int letter_index(const letter_table& table, char letter) {
     return -1;
 }
 
-bool count_letters(letter_table& table, std::FILE* console) {
-    symbol_counts counts;
-    if (!count_symbols(counts, console)) {
-        return false;
-    }
+void count_letters(letter_table& table, const symbol_counts& counts) {
     for (int position = 0; position < alphabet_size; ++position) {
         const int row = letter_index(table, alphabet_symbol(position));
         assert(row >= 0);
         table.occurrence[row] += counts.occurrence[position];
     }
-    return true;
 }
 
 void compute_frequencies(letter_table& table) {
@@ -70,7 +66,7 @@ void rank_letters(letter_table& table) {
     }
 }
 
-huffman_node* build_huffman_tree(const letter_table& table) {
+huffman_tree build_huffman_tree(const letter_table& table) {
     huffman_nodes nodes;
     for (int row = 0; row < alphabet_size; ++row) {
         nodes[row] = new_huffman_node(table.letters[row], table.frequency[row]);
@@ -80,11 +76,12 @@ huffman_node* build_huffman_tree(const letter_table& table) {
 
 void assign_codes(letter_table& table, const huffman_node* huffman_root) {
     assert(huffman_root != nullptr);
+    // Not cleared between rows: a successful search writes the whole path and its NUL.
     char result[code_buffer_size] = {};
     for (int row = 0; row < alphabet_size; ++row) {
         // Every row is a leaf of the tree, so the search always succeeds.
         find_code(huffman_root, table.letters[row], result, 0);
-        std::strcpy(table.huffman[row], result);
+        std::memcpy(table.huffman[row], result, std::strlen(result) + 1);
     }
 }
 
@@ -96,10 +93,12 @@ void print_letters(const letter_table& table, std::FILE* out) {
     }
 }
 
-bool encode_text(const letter_table& table, bool show_rate, std::FILE* console) {
+symbol_codes letter_codes(const letter_table& table) {
     symbol_codes codes;
     for (int position = 0; position < alphabet_size; ++position) {
         codes.code[position] = table.huffman[letter_index(table, alphabet_symbol(position))];
     }
-    return encode_text(codes, show_rate, console);
+    return codes;
 }
+
+}  // namespace huffman

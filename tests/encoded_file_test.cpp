@@ -1,4 +1,5 @@
-// encoded_file_test.cpp -- the encoder, the echo and the decoder against their literal forms.
+// encoded_file_test.cpp -- the encoder, the echo and the decoder, in memory, against their
+// literal forms.
 #include "encoded_file.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,13 @@
 #include <limits>
 #include <random>
 
+#include "block_stream.h"
 #include "input_text.h"
+#include "memory_streams.h"
 #include "reference_coder.h"
-#include "test_files.h"
 #include "tree_helpers.h"
 
+namespace huffman {
 namespace {
 
 // The codes of a tree's leaves, in the form the encoder takes them; the strings live in `store`.
@@ -32,9 +35,7 @@ symbol_codes same_code_for_all(const char* code) {
     return codes;
 }
 
-using encoded_file = in_scratch_dir;
-
-TEST_F(encoded_file, the_rate_compares_code_bits_with_eight_bits_per_character) {
+TEST(encoded_file, the_rate_compares_code_bits_with_eight_bits_per_character) {
     const symbol_codes four_each = same_code_for_all("0101");
     symbol_codes thirty_bits;  // "Hi. Bye!\n": H, I and four spaces of 4 bits, B, Y, E of 2
     for (const char letter : std::string("HI ")) {
@@ -55,33 +56,29 @@ TEST_F(encoded_file, the_rate_compares_code_bits_with_eight_bits_per_character) 
         {"an empty input", "", four_each, "Compression rate: 0.000000\n"},
     };
     for (const auto& c : cases) {
-        write_file(input_file_name, c.text);
-        captured_output console;
-        ASSERT_TRUE(encode_text(c.codes, true, console.stream())) << c.name;
+        const unique_file input = memory_input(c.text);
+        memory_output encoded;
+        const encode_result result = encode_text(c.codes, input.get(), encoded.stream());
+        ASSERT_EQ(result.status, coding_status::done) << c.name;
+        EXPECT_EQ(result.plain_bits, 8 * c.text.size()) << c.name;
+        EXPECT_EQ(result.coded_bits, encoded.text().size()) << c.name;
+        EXPECT_EQ(encoded.text(), encode_one_by_one(c.text, c.codes)) << c.name;
+        memory_output console;
+        print_compression_rate(console.stream(), result);
         EXPECT_EQ(console.text(), c.rate) << c.name;
-        EXPECT_EQ(read_file(encoded_file_name), encode_one_by_one(c.text, c.codes)) << c.name;
     }
 }
 
-TEST_F(encoded_file, without_the_rate_prints_nothing_and_writes_the_file) {
-    write_file(input_file_name, "Hi. Bye!\n");
-    write_file(encoded_file_name, "an older and much longer encoded file");
-    captured_output console;
-    ASSERT_TRUE(encode_text(same_code_for_all("1"), false, console.stream()));
-    EXPECT_EQ(console.text(), "");
-    EXPECT_EQ(read_file(encoded_file_name), "111111111");
-}
-
-TEST_F(encoded_file, the_echo_prints_the_file_and_a_line_end) {
+TEST(encoded_file, the_echo_prints_the_file_and_a_line_end) {
     for (const std::string content : {"", "0110", "01\n10x"}) {
-        write_file(encoded_file_name, content);
-        captured_output console;
-        ASSERT_TRUE(print_encoded_text(console.stream()));
+        const unique_file encoded = memory_input(content);
+        memory_output console;
+        ASSERT_TRUE(print_encoded_text(encoded.get(), console.stream()));
         EXPECT_EQ(console.text(), content + "\n");
     }
 }
 
-TEST_F(encoded_file, decoding_reads_any_character_but_0_as_1_and_drops_an_unfinished_code) {
+TEST(encoded_file, decoding_reads_any_character_but_0_as_1_and_drops_an_unfinished_code) {
     // The worked example's codes: space 00, E 01, A 100, N 101, T 11.
     const huffman_tree root = tree_of(worked_example_leaves());
     const struct {
@@ -100,29 +97,40 @@ TEST_F(encoded_file, decoding_reads_any_character_but_0_as_1_and_drops_an_unfini
         {"", ""},
     };
     for (const auto& c : cases) {
-        write_file(encoded_file_name, c.content);
-        captured_output console;
-        ASSERT_TRUE(decode_text(root.get(), console.stream()));
+        const unique_file encoded = memory_input(c.content);
+        memory_output console;
+        ASSERT_TRUE(decode_text(root.get(), encoded.get(), console.stream()));
         EXPECT_EQ(console.text(), std::string(c.decoded) + "\n") << c.content;
     }
 }
 
-TEST_F(encoded_file, a_missing_encoded_file_is_reported) {
-    const huffman_tree root = tree_of(worked_example_leaves());
-    captured_output echo;
-    EXPECT_FALSE(print_encoded_text(echo.stream()));
-    EXPECT_EQ(echo.text(), "Failed to IronHeel.encoded.txt\n");
-    captured_output decoded;
-    EXPECT_FALSE(decode_text(root.get(), decoded.stream()));
-    EXPECT_EQ(decoded.text(), "Failed to IronHeel.encoded.txt\n");
+// A stream whose every write fails, as a full disk does.
+unique_file failing_output() {
+    const cookie_io_functions_t functions = {
+        nullptr, [](void*, const char*, std::size_t) -> ssize_t { return -1; }, nullptr, nullptr};
+    return unique_file(fopencookie(nullptr, "w", functions));
 }
 
-TEST_F(encoded_file, a_missing_input_is_reported_and_the_encoded_file_left_alone) {
-    write_file(encoded_file_name, "stale");
-    captured_output console;
-    EXPECT_FALSE(encode_text(same_code_for_all("1"), true, console.stream()));
-    EXPECT_EQ(console.text(), "Failed to IronHeel.txt\n");
-    EXPECT_EQ(read_file(encoded_file_name), "stale");
+TEST(encoded_file, a_failed_read_or_write_is_told_apart) {
+    const std::string text = "Hi. Bye!\n";
+    {
+        const unique_file input = failing_input();
+        memory_output encoded;
+        EXPECT_EQ(encode_text(same_code_for_all("1"), input.get(), encoded.stream()).status,
+                  coding_status::input_failed);
+    }
+    {
+        const unique_file input = memory_input(text);
+        const unique_file encoded = failing_output();
+        const encode_result result = encode_text(same_code_for_all("1"), input.get(), encoded.get());
+        EXPECT_EQ(result.status, coding_status::output_failed);
+        EXPECT_EQ(result.plain_bits, 8 * text.size());  // the input is read to its end all the same
+    }
+    const huffman_tree root = tree_of(worked_example_leaves());
+    memory_output console;
+    EXPECT_FALSE(print_encoded_text(failing_input().get(), console.stream()));
+    EXPECT_FALSE(decode_text(root.get(), failing_input().get(), console.stream()));
+    EXPECT_EQ(console.text(), "");
 }
 
 // Random leaves over a random part of the alphabet: weights of every kind, ties and NaN too.
@@ -149,7 +157,7 @@ std::string random_text(std::mt19937& random, std::size_t size, const std::strin
     return text;
 }
 
-TEST_F(encoded_file, agrees_with_the_literal_coder_on_random_trees_and_texts) {
+TEST(encoded_file, agrees_with_the_literal_coder_on_random_trees_and_texts) {
     std::mt19937 random(1234);
     for (int round = 0; round < 40; ++round) {
         const huffman_tree root = tree_of(random_leaves(random));
@@ -158,20 +166,14 @@ TEST_F(encoded_file, agrees_with_the_literal_coder_on_random_trees_and_texts) {
         const std::size_t size =
             round % 10 == 0 ? io_block_size + 1 + random() % 5000 : random() % 3000;
         const std::string text = random_text(random, size, "eat ,.\nOINSHRDLUqxz");
-        write_file(input_file_name, text);
-        captured_output console;
-        ASSERT_TRUE(encode_text(codes, false, console.stream()));
-        const std::string encoded = read_file(encoded_file_name);
+        const std::string encoded = encode_in_memory(text, codes);
         ASSERT_EQ(encoded, encode_one_by_one(text, codes)) << "round " << round;
-
-        captured_output decoded;
-        ASSERT_TRUE(decode_text(root.get(), decoded.stream()));
-        EXPECT_EQ(decoded.text(), decode_one_by_one(encoded, root.get()) + "\n")
+        EXPECT_EQ(decode_in_memory(encoded, root.get()), decode_one_by_one(encoded, root.get()))
             << "round " << round;
     }
 }
 
-TEST_F(encoded_file, agrees_with_the_literal_decoder_on_files_it_did_not_write) {
+TEST(encoded_file, agrees_with_the_literal_decoder_on_files_it_did_not_write) {
     std::mt19937 random(99);
     std::vector<huffman_tree> trees;
     trees.emplace_back(nullptr);             // no tree at all
@@ -183,12 +185,11 @@ TEST_F(encoded_file, agrees_with_the_literal_decoder_on_files_it_did_not_write) 
         for (const std::size_t size :
              {std::size_t{7}, std::size_t{99}, std::size_t{1000}, io_block_size + 13}) {
             const std::string content = random_text(random, size, "0000111");
-            write_file(encoded_file_name, content);
-            captured_output decoded;
-            ASSERT_TRUE(decode_text(root.get(), decoded.stream()));
-            EXPECT_EQ(decoded.text(), decode_one_by_one(content, root.get()) + "\n") << size;
+            EXPECT_EQ(decode_in_memory(content, root.get()), decode_one_by_one(content, root.get()))
+                << size;
         }
     }
 }
 
 }  // namespace
+}  // namespace huffman

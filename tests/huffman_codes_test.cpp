@@ -6,8 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include "reference_coder.h"
 #include "tree_helpers.h"
 
+namespace huffman {
 namespace {
 
 using code_string = std::array<char, code_buffer_size>;
@@ -107,3 +109,4 @@ TEST(decode_bits, reads_back_every_code_that_find_code_writes) {
 }
 
 }  // namespace
+}  // namespace huffman

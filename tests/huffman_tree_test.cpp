@@ -6,6 +6,7 @@
 
 #include "tree_helpers.h"
 
+namespace huffman {
 namespace {
 
 using leaves = std::vector<std::pair<char, double>>;
@@ -103,9 +104,9 @@ TEST(huffman_tree, sort_moves_only_strictly_heavier_entries_forward) {
 
 TEST(huffman_tree, no_leaf_gives_no_tree_and_the_release_accepts_it) {
     huffman_nodes nodes{};
-    huffman_node* const root = merge_nodes(nodes, 0);
+    const huffman_tree root = merge_nodes(nodes, 0);
     EXPECT_EQ(root, nullptr);
-    free_huffman_tree(root);
+    free_huffman_tree(nullptr);
 }
 
 TEST(huffman_tree, inner_nodes_have_both_children_and_sum_their_weights) {
@@ -134,3 +135,4 @@ TEST(huffman_tree, inner_nodes_have_both_children_and_sum_their_weights) {
 }
 
 }  // namespace
+}  // namespace huffman

@@ -6,8 +6,10 @@
 #include <map>
 #include <random>
 
-#include "test_files.h"
+#include "memory_streams.h"
+#include "reference_coder.h"
 
+namespace huffman {
 namespace {
 
 TEST(folds, every_class_of_character) {
@@ -52,9 +54,7 @@ std::map<char, std::int64_t> counted(const symbol_counts& counts) {
     return result;
 }
 
-using counting = in_scratch_dir;
-
-TEST_F(counting, the_examples_of_the_alphabet) {
+TEST(counting, the_examples_of_the_alphabet) {
     const struct {
         const char* name;
         std::string text;
@@ -87,39 +87,29 @@ TEST_F(counting, the_examples_of_the_alphabet) {
         {"a byte 0 does not end the reading", std::string("a\0b", 3), {{'A', 1}, {'B', 1}}, "AB"},
     };
     for (const auto& c : cases) {
-        write_file(input_file_name, c.text);
-        symbol_counts counts;
-        captured_output console;
-        ASSERT_TRUE(count_symbols(counts, console.stream())) << c.name;
+        const symbol_counts counts = counts_of_text(c.text);
         EXPECT_EQ(counted(counts), c.expected) << c.name;
         EXPECT_EQ(std::string(counts.first_seen, static_cast<std::size_t>(counts.num_seen)),
                   c.first_seen)
             << c.name;
-        EXPECT_EQ(console.text(), "") << c.name;
     }
 }
 
-TEST_F(counting, bytes_past_ascii_count_nothing) {
+TEST(counting, bytes_past_ascii_count_nothing) {
     std::string text;
     for (int byte = 128; byte < 256; ++byte) {
         text += static_cast<char>(byte);
     }
-    write_file(input_file_name, text + text);
-    symbol_counts counts;
-    captured_output console;
-    ASSERT_TRUE(count_symbols(counts, console.stream()));
+    const symbol_counts counts = counts_of_text(text + text);
     EXPECT_TRUE(counted(counts).empty());
     EXPECT_EQ(counts.num_seen, 0);
 }
 
-TEST_F(counting, first_appearances_are_kept_across_blocks) {
+TEST(counting, first_appearances_are_kept_across_blocks) {
     // 'q' first appears in the second block, 'x' at the very end of the first.
     std::string text(io_block_size - 1, 'b');
     text += "x" + std::string(5000, 'b') + "q" + "a,";
-    write_file(input_file_name, text);
-    symbol_counts counts;
-    captured_output console;
-    ASSERT_TRUE(count_symbols(counts, console.stream()));
+    const symbol_counts counts = counts_of_text(text);
     EXPECT_EQ(std::string(counts.first_seen, static_cast<std::size_t>(counts.num_seen)), "BXQA ");
     EXPECT_EQ(counted(counts), (std::map<char, std::int64_t>{
                                    {'B', static_cast<std::int64_t>(io_block_size) - 1 + 5000},
@@ -129,20 +119,7 @@ TEST_F(counting, first_appearances_are_kept_across_blocks) {
                                    {' ', 1}}));
 }
 
-// The frame read literally: one character at a time, each folded on its own.
-symbol_counts count_one_by_one(const std::string& text) {
-    symbol_counts counts;
-    for (const char c : text) {
-        if (const std::optional<char> symbol = fold_for_count(static_cast<unsigned char>(c))) {
-            if (counts.occurrence[alphabet_position(*symbol)]++ == 0) {
-                counts.first_seen[counts.num_seen++] = *symbol;
-            }
-        }
-    }
-    return counts;
-}
-
-TEST_F(counting, agrees_with_the_character_by_character_reading_on_random_texts) {
+TEST(counting, agrees_with_the_character_by_character_reading_on_random_texts) {
     std::mt19937 random(2026);
     const std::string common = "etaoin shrdlu,.\n";
     for (const std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{4097},
@@ -153,10 +130,7 @@ TEST_F(counting, agrees_with_the_character_by_character_reading_on_random_texts)
             c = random() % 64 == 0 ? static_cast<char>(random() % 256)
                                    : common[random() % common.size()];
         }
-        write_file(input_file_name, text);
-        symbol_counts fast;
-        captured_output console;
-        ASSERT_TRUE(count_symbols(fast, console.stream()));
+        const symbol_counts fast = counts_of_text(text);
         const symbol_counts slow = count_one_by_one(text);
         EXPECT_EQ(counted(fast), counted(slow)) << size;
         EXPECT_EQ(std::string(fast.first_seen, static_cast<std::size_t>(fast.num_seen)),
@@ -165,22 +139,28 @@ TEST_F(counting, agrees_with_the_character_by_character_reading_on_random_texts)
     }
 }
 
-TEST_F(counting, an_input_that_cannot_be_read_is_reported) {
-    const struct {
-        const char* name;
-        void (*make)();
-    } cases[] = {
-        {"missing", [] {}},
-        {"a folder in its place", [] { std::filesystem::create_directory(input_file_name); }},
-    };
-    for (const auto& c : cases) {
-        c.make();
-        symbol_counts counts;
-        captured_output console;
-        EXPECT_FALSE(count_symbols(counts, console.stream())) << c.name;
-        EXPECT_EQ(console.text(), "Failed to IronHeel.txt\n") << c.name;
-        std::filesystem::remove_all(input_file_name);
+TEST(counting, a_failed_read_is_reported_and_never_passes_for_the_end) {
+    const unique_file input = failing_input();
+    ASSERT_NE(input, nullptr);
+    symbol_counts counts;
+    EXPECT_FALSE(count_symbols(input.get(), counts));
+}
+
+TEST(counting, block_by_block_gives_the_counts_of_the_whole) {
+    const std::string text = "zebra, quick; the dog: Zulu";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        symbol_counter counter;
+        const auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+        count_block(counter, {bytes, cut});
+        count_block(counter, {bytes + cut, text.size() - cut});
+        const symbol_counts counts = counts_of(counter);
+        const symbol_counts whole = count_one_by_one(text);
+        EXPECT_EQ(counted(counts), counted(whole)) << cut;
+        EXPECT_EQ(std::string(counts.first_seen, static_cast<std::size_t>(counts.num_seen)),
+                  std::string(whole.first_seen, static_cast<std::size_t>(whole.num_seen)))
+            << cut;
     }
 }
 
 }  // namespace
+}  // namespace huffman

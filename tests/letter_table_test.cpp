@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "input_text.h"
-#include "test_files.h"
+#include "memory_streams.h"
+#include "reference_coder.h"
 #include "tree_helpers.h"
 
+namespace huffman {
 namespace {
 
 TEST(letter_table, init_fills_the_27_rows_in_character_code_order) {
@@ -40,17 +42,14 @@ TEST(letter_table, letter_index_finds_symbols_and_nothing_else) {
 }
 
 // Runs the stages up to the codes on `text`, as tablecoder does.
-class table_stages : public in_scratch_dir {
+class table_stages : public ::testing::Test {
   protected:
     void run_stages(const std::string& text) {
-        write_file(input_file_name, text);
         init_letters(table);
-        captured_output console;
-        ASSERT_TRUE(count_letters(table, console.stream()));
-        ASSERT_EQ(console.text(), "");
+        count_letters(table, counts_of_text(text));
         compute_frequencies(table);
         rank_letters(table);
-        root.reset(build_huffman_tree(table));
+        root = build_huffman_tree(table);
         assign_codes(table, root.get());
     }
     int row_of(char letter) const { return letter_index(table, letter); }
@@ -120,7 +119,7 @@ TEST_F(table_stages, no_counted_symbol_gives_nan_frequencies_and_the_chain_of_co
 
 TEST_F(table_stages, prints_the_header_and_all_rows_byte_for_byte) {
     run_stages("E E");
-    captured_output out;
+    memory_output out;
     print_letters(table, out.stream());
     const std::string printed = out.text();
     // The tree: E alone on the '1' side, the space at 01, and the zero-weight leaves in a
@@ -146,7 +145,7 @@ TEST_F(table_stages, prints_the_header_and_all_rows_byte_for_byte) {
 
 TEST_F(table_stages, a_nan_frequency_prints_as_nan_in_its_column) {
     run_stages("");
-    captured_output out;
+    memory_output out;
     print_letters(table, out.stream());
     const std::string printed = out.text();
     EXPECT_EQ(printed.substr(printed.find('\n') + 1, 43),
@@ -155,3 +154,4 @@ TEST_F(table_stages, a_nan_frequency_prints_as_nan_in_its_column) {
 }
 
 }  // namespace
+}  // namespace huffman

@@ -7,22 +7,20 @@
 #include <random>
 
 #include "input_text.h"
-#include "test_files.h"
+#include "block_stream.h"
+#include "memory_streams.h"
+#include "reference_coder.h"
 #include "tree_helpers.h"
 
+namespace huffman {
 namespace {
 
-struct letter_tree_deleter {
-    void operator()(letter_node* root) const { free_letter_tree(root); }
-};
-using letter_tree = std::unique_ptr<letter_node, letter_tree_deleter>;
-
-letter_tree tree_by_inserting(const std::string& symbols) {
-    letter_node* root = nullptr;
+letter_root tree_by_inserting(const std::string& symbols) {
+    letter_root root;
     for (const char symbol : symbols) {
-        root = insert_letter(root, symbol);
+        insert_letter(root, symbol);
     }
-    return letter_tree(root);
+    return root;
 }
 
 void append_pre_order(const letter_node* node, std::string& out) {
@@ -62,7 +60,7 @@ std::string row_letters(const std::string& printed) {
 }
 
 TEST(letter_tree, the_first_symbol_is_the_root_and_later_ones_hang_by_their_codes) {
-    const letter_tree root = tree_by_inserting("NEH");
+    const letter_root root = tree_by_inserting("NEH");
     ASSERT_EQ(root->letter, 'N');
     ASSERT_NE(root->left, nullptr);
     EXPECT_EQ(root->left->letter, 'E');
@@ -73,10 +71,11 @@ TEST(letter_tree, the_first_symbol_is_the_root_and_later_ones_hang_by_their_code
 }
 
 TEST(letter_tree, counting_again_changes_only_the_occurrence) {
-    letter_tree root = tree_by_inserting("NEH");
+    letter_root root = tree_by_inserting("NEH");
     const letter_node* const h = find_letter(root.get(), 'H');
-    letter_node* const same_root = insert_letter(root.get(), 'H');
-    EXPECT_EQ(same_root, root.get());
+    const letter_node* const same_root = root.get();
+    insert_letter(root, 'H');
+    EXPECT_EQ(root.get(), same_root);
     EXPECT_EQ(find_letter(root.get(), 'H'), h);
     EXPECT_EQ(h->occurrence, 2);
     EXPECT_EQ(pre_order(root.get()), "NEH");
@@ -86,7 +85,7 @@ TEST(letter_tree, counting_again_changes_only_the_occurrence) {
 }
 
 TEST(letter_tree, a_letter_absent_from_the_text_has_no_node) {
-    const letter_tree root = tree_by_inserting("NEH");
+    const letter_root root = tree_by_inserting("NEH");
     for (const char letter : std::string(" AZQ")) {
         EXPECT_EQ(find_letter(root.get(), letter), nullptr) << letter;
     }
@@ -94,17 +93,13 @@ TEST(letter_tree, a_letter_absent_from_the_text_has_no_node) {
 }
 
 // Runs the stages up to the codes on `text`, as treecoder does.
-class tree_stages : public in_scratch_dir {
+class tree_stages : public ::testing::Test {
   protected:
     void run_stages(const std::string& text) {
-        write_file(input_file_name, text);
-        letter_node* counted = nullptr;
-        captured_output console;
-        ASSERT_TRUE(count_letters(counted, console.stream()));
-        ASSERT_EQ(console.text(), "");
-        root.reset(counted);
-        compute_frequencies(root.get(), total_occurrence(root.get()));
-        rank_letters(root.get());
+        init_letters(root);
+        count_letters(root, counts_of_text(text));
+        compute_frequencies(root);
+        rank_letters(root);
         huffman_nodes nodes;
         int num_nodes = 0;
         collect_leaves(root.get(), nodes, num_nodes);
@@ -113,16 +108,16 @@ class tree_stages : public in_scratch_dir {
             leaves += nodes[i]->letter;
             free_huffman_tree(nodes[i]);
         }
-        huffman_root.reset(build_huffman_tree(root.get()));
-        assign_codes(root.get(), huffman_root.get());
+        huffman_root = build_huffman_tree(root);
+        assign_codes(root, huffman_root.get());
     }
     std::string printed_rows() const {
-        captured_output out;
-        print_letters(root.get(), out.stream());
+        memory_output out;
+        print_letters(root, out.stream());
         return out.text();
     }
 
-    letter_tree root;
+    letter_root root;
     huffman_tree huffman_root;
     std::string leaves;  // the letters of collect_leaves, in order
 };
@@ -206,7 +201,7 @@ TEST_F(tree_stages, counting_agrees_with_inserting_one_character_at_a_time) {
                 symbols += *symbol;
             }
         }
-        const letter_tree literal = tree_by_inserting(symbols);
+        const letter_root literal = tree_by_inserting(symbols);
         run_stages(text);
         EXPECT_EQ(pre_order(root.get()), pre_order(literal.get())) << size;
         for (const char letter : pre_order(literal.get())) {
@@ -218,3 +213,4 @@ TEST_F(tree_stages, counting_agrees_with_inserting_one_character_at_a_time) {
 }
 
 }  // namespace
+}  // namespace huffman

@@ -18,11 +18,13 @@
 #include "test_files.h"
 
 namespace fs = std::filesystem;
+using huffman::fold_for_encode;
 
 namespace {
 
 const fs::path programs[] = {TREECODER_PATH, TABLECODER_PATH};
 const fs::path golden_dir = GOLDEN_DIR;
+const char input_file_name[] = "IronHeel.txt";
 const std::string stale_encoded = "stale encoded text\n";
 constexpr std::size_t largest_recorded_file = 65536;
 
@@ -98,7 +100,7 @@ std::string record(const program_run& run, const fs::path& dir) {
 // A text whose symbol counts are the Fibonacci numbers 1, 1, 2, ..., 196418: Huffman coding
 // of such counts is a chain, and the rarest symbols get the longest code, 26 characters.
 std::string fibonacci_text() {
-    std::vector<long> left(alphabet_size);
+    std::vector<long> left(huffman::alphabet_size);
     long a = 1, b = 1;
     for (long& count : left) {
         count = a;
@@ -108,7 +110,7 @@ std::string fibonacci_text() {
     std::string text;
     for (bool more = true; more;) {
         more = false;
-        for (int position = 0; position < alphabet_size; ++position) {
+        for (int position = 0; position < huffman::alphabet_size; ++position) {
             if (left[static_cast<std::size_t>(position)]-- > 0) {
                 text += static_cast<char>(position == 0 ? ' ' : 'a' + position - 1);
                 more = true;
@@ -173,27 +175,45 @@ std::vector<program_case> cases() {
     };
 }
 
-using programs_end_to_end = in_scratch_dir;
+// One golden record: a case of the table run by one of the programs.
+struct golden_case {
+    program_case c;
+    fs::path program;
+};
 
-TEST_F(programs_end_to_end, match_their_golden_records) {
-    const bool update = std::getenv("HUFFMAN_UPDATE_GOLDEN") != nullptr;
+std::vector<golden_case> golden_cases() {
+    std::vector<golden_case> all;
     for (const program_case& c : cases()) {
         for (const fs::path& program : programs) {
-            const fs::path folder =
-                dir() / (std::string(c.name) + "." + program.filename().string());
-            fs::create_directory(folder);
-            lay_out(folder, c);
-            const std::string actual = record(run_program(program, folder, c.answers), folder);
-            const fs::path golden =
-                golden_dir / (std::string(c.name) + "." + program.filename().string() + ".txt");
-            if (update) {
-                write_file(golden, actual);
-            } else {
-                EXPECT_EQ(actual, read_file(golden)) << golden;
-            }
+            all.push_back({c, program});
         }
     }
+    return all;
 }
+
+class golden_record : public in_scratch_dir, public ::testing::WithParamInterface<golden_case> {};
+
+TEST_P(golden_record, matches_the_run) {
+    const program_case& c = GetParam().c;
+    const fs::path& program = GetParam().program;
+    lay_out(dir(), c);
+    const std::string actual = record(run_program(program, dir(), c.answers), dir());
+    const fs::path golden =
+        golden_dir / (std::string(c.name) + "." + program.filename().string() + ".txt");
+    if (std::getenv("HUFFMAN_UPDATE_GOLDEN") != nullptr) {
+        write_file(golden, actual);
+    } else {
+        EXPECT_EQ(actual, read_file(golden)) << golden;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(programs, golden_record, ::testing::ValuesIn(golden_cases()),
+                         [](const ::testing::TestParamInfo<golden_case>& param) {
+                             return std::string(param.param.c.name) + "_" +
+                                    param.param.program.filename().string();
+                         });
+
+using programs_end_to_end = in_scratch_dir;
 
 TEST_F(programs_end_to_end, no_option_leaves_the_stale_encoded_file_alone) {
     for (const char* answers : {"3\n", "0\n", "-1\n", "x\n", "", "4294967297\n"}) {

@@ -10,10 +10,7 @@
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 
-struct huffman_tree_deleter {
-    void operator()(huffman_node* root) const { free_huffman_tree(root); }
-};
-using huffman_tree = std::unique_ptr<huffman_node, huffman_tree_deleter>;
+namespace huffman {
 
 // Merges one leaf per (letter, weight), placed in nodes[0..] in the order given.
 inline huffman_tree tree_of(const std::vector<std::pair<char, double>>& leaves) {
@@ -22,7 +19,7 @@ inline huffman_tree tree_of(const std::vector<std::pair<char, double>>& leaves) 
     for (const auto& [letter, weight] : leaves) {
         nodes[num_nodes++] = new_huffman_node(letter, weight);
     }
-    return huffman_tree(merge_nodes(nodes, num_nodes));
+    return merge_nodes(nodes, num_nodes);
 }
 
 // The code of every leaf, keyed by its letter, read off the tree by walking it.
@@ -52,3 +49,5 @@ inline std::string alphabet() { return " ABCDEFGHIJKLMNOPQRSTUVWXYZ"; }
 inline std::vector<std::pair<char, double>> worked_example_leaves() {
     return {{' ', 0.25}, {'A', 0.125}, {'E', 0.25}, {'N', 0.125}, {'T', 0.25}};
 }
+
+}  // namespace huffman

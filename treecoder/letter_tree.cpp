@@ -3,8 +3,33 @@
 
 #include <cassert>
 
-#include "driver.h"
-#include "input_text.h"
+#include "statistics_table.h"
+
+namespace huffman {
+
+namespace {
+
+void assign_codes_below(letter_node* node, const huffman_node* huffman_root) {
+    if (node == nullptr) {
+        return;
+    }
+    // Every node has a leaf in the tree, so the search always succeeds.
+    find_code(huffman_root, node->letter, node->huffman, 0);
+    assign_codes_below(node->left, huffman_root);
+    assign_codes_below(node->right, huffman_root);
+}
+
+void print_rows_below(const letter_node* node, std::FILE* out) {
+    if (node == nullptr) {
+        return;
+    }
+    print_rows_below(node->left, out);
+    print_table_row(out, node->letter, node->ascii, node->occurrence, node->frequency,
+                    node->order, node->huffman);
+    print_rows_below(node->right, out);
+}
+
+}  // namespace
 
 letter_node* new_letter_node(char letter) {
     letter_node* const node = new letter_node;
@@ -13,25 +38,24 @@ letter_node* new_letter_node(char letter) {
     return node;
 }
 
-letter_node* insert_letter(letter_node* root, char letter) {
+void insert_letter(letter_root& root, char letter, std::int64_t count) {
     if (root == nullptr) {
-        letter_node* const node = new_letter_node(letter);
-        node->occurrence = 1;
-        return node;
+        root.reset(new_letter_node(letter));
+        root->occurrence = count;
+        return;
     }
-    letter_node* parent = root;
-    for (letter_node* node = root; node != nullptr;) {
+    letter_node* parent = root.get();
+    for (letter_node* node = root.get(); node != nullptr;) {
         if (node->letter == letter) {
-            ++node->occurrence;
-            return root;
+            node->occurrence += count;
+            return;
         }
         parent = node;
         node = node->letter < letter ? node->right : node->left;
     }
     letter_node* const node = new_letter_node(letter);
-    node->occurrence = 1;
+    node->occurrence = count;
     (parent->letter < letter ? parent->right : parent->left) = node;
-    return root;
 }
 
 const letter_node* find_letter(const letter_node* root, char letter) {
@@ -79,17 +103,6 @@ letter_node* find_most_frequent(letter_node* root) {
     return best;
 }
 
-void rank_letters(letter_node* root) {
-    for (int order = 1; order <= alphabet_size; ++order) {
-        letter_node* const node = find_most_frequent(root);
-        if (node == nullptr) {
-            return;
-        }
-        node->order = order;
-        node->is_ranked = true;
-    }
-}
-
 void collect_leaves(const letter_node* root, huffman_nodes& nodes, int& num_nodes) {
     if (root == nullptr) {
         return;
@@ -98,42 +111,6 @@ void collect_leaves(const letter_node* root, huffman_nodes& nodes, int& num_node
     nodes[num_nodes++] = new_huffman_node(root->letter, root->frequency);
     collect_leaves(root->left, nodes, num_nodes);
     collect_leaves(root->right, nodes, num_nodes);
-}
-
-huffman_node* build_huffman_tree(const letter_node* root) {
-    huffman_nodes nodes;
-    int num_nodes = 0;
-    collect_leaves(root, nodes, num_nodes);
-    return merge_nodes(nodes, num_nodes);
-}
-
-void assign_codes(letter_node* root, const huffman_node* huffman_root) {
-    if (root == nullptr) {
-        return;
-    }
-    // Every node has a leaf in the tree, so the search always succeeds.
-    find_code(huffman_root, root->letter, root->huffman, 0);
-    assign_codes(root->left, huffman_root);
-    assign_codes(root->right, huffman_root);
-}
-
-void print_letters(const letter_node* root, std::FILE* out) {
-    if (root == nullptr) {
-        return;
-    }
-    print_letters(root->left, out);
-    print_table_row(out, root->letter, root->ascii, root->occurrence, root->frequency, root->order,
-                    root->huffman);
-    print_letters(root->right, out);
-}
-
-bool encode_text(const letter_node* root, bool show_rate, std::FILE* console) {
-    symbol_codes codes;
-    for (int position = 0; position < alphabet_size; ++position) {
-        const letter_node* const node = find_letter(root, alphabet_symbol(position));
-        codes.code[position] = node != nullptr ? node->huffman : nullptr;
-    }
-    return encode_text(codes, show_rate, console);
 }
 
 void free_letter_tree(letter_node* root) {
@@ -145,18 +122,50 @@ void free_letter_tree(letter_node* root) {
     delete root;
 }
 
-bool count_letters(letter_node*& root, std::FILE* console) {
-    root = nullptr;
-    symbol_counts counts;
-    if (!count_symbols(counts, console)) {
-        return false;
-    }
-    // Inserting the symbols in the order of their first appearance gives the tree the shape
-    // that counting the text one character at a time would give it.
+void init_letters(letter_root& root) { root.reset(); }
+
+void count_letters(letter_root& root, const symbol_counts& counts) {
     for (int i = 0; i < counts.num_seen; ++i) {
-        const char symbol = counts.first_seen[i];
-        root = insert_letter(root, symbol);
-        find_letter(root, symbol)->occurrence = counts.occurrence[alphabet_position(symbol)];
+        const char letter = counts.first_seen[i];
+        insert_letter(root, letter, counts.occurrence[alphabet_position(letter)]);
     }
-    return true;
 }
+
+void compute_frequencies(letter_root& root) {
+    compute_frequencies(root.get(), total_occurrence(root.get()));
+}
+
+void rank_letters(letter_root& root) {
+    for (int order = 1; order <= alphabet_size; ++order) {
+        letter_node* const node = find_most_frequent(root.get());
+        if (node == nullptr) {
+            return;
+        }
+        node->order = order;
+        node->is_ranked = true;
+    }
+}
+
+huffman_tree build_huffman_tree(const letter_root& root) {
+    huffman_nodes nodes;
+    int num_nodes = 0;
+    collect_leaves(root.get(), nodes, num_nodes);
+    return merge_nodes(nodes, num_nodes);
+}
+
+void assign_codes(letter_root& root, const huffman_node* huffman_root) {
+    assign_codes_below(root.get(), huffman_root);
+}
+
+void print_letters(const letter_root& root, std::FILE* out) { print_rows_below(root.get(), out); }
+
+symbol_codes letter_codes(const letter_root& root) {
+    symbol_codes codes;
+    for (int position = 0; position < alphabet_size; ++position) {
+        const letter_node* const node = find_letter(root.get(), alphabet_symbol(position));
+        codes.code[position] = node != nullptr ? node->huffman : nullptr;
+    }
+    return codes;
+}
+
+}  // namespace huffman

@@ -9,22 +9,47 @@
 #include <cstring>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "driver.h"
 #include "fuzz_support.h"
-#include "input_text.h"
 #include "letter_table.h"
 #include "letter_tree.h"
+#include "memory_streams.h"
+
+using namespace huffman;
 
 namespace {
 
-template <class Program>
+// A file in memory, named by its descriptor, so that the runs touch no folder.
+class memory_file {
+  public:
+    explicit memory_file(const std::string& content) : fd_(memfd_create("fuzz", 0)) {
+        require(fd_ >= 0, "memfd_create");
+        require(write(fd_, content.data(), content.size()) ==
+                    static_cast<ssize_t>(content.size()),
+                "the memory file is written");
+    }
+    ~memory_file() { close(fd_); }
+    memory_file(const memory_file&) = delete;
+    memory_file& operator=(const memory_file&) = delete;
+
+    std::string name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+  private:
+    int fd_;
+};
+
+template <class Store>
 std::string run_with_answers(const std::string& answers) {
-    std::FILE* const in = fmemopen(const_cast<char*>(answers.data()), answers.size(), "r");
-    require(in != nullptr || answers.empty(), "fmemopen");
-    std::FILE* const input = in != nullptr ? in : std::fopen("/dev/null", "r");
-    memory_console console;
-    require(run_coder<Program>(input, console.stream()) == 0, "the run ends with status 0");
-    std::fclose(input);
+    static const memory_file input("Hi. Bye!\nAnd a second line, with more: letters; here.\n");
+    const memory_file encoded("");
+    const unique_file in = memory_input(answers);
+    require(in != nullptr, "fmemopen");
+    memory_output console;
+    require(run_coder<Store>({input.name(), encoded.name()}, in.get(), console.stream()) == 0,
+            "the run ends with status 0");
     return console.text();
 }
 
@@ -73,17 +98,11 @@ void check_menu_reading(const std::string& answers) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enter_scratch_dir();
-    static const bool text_written = [] {
-        write_file(input_file_name, "Hi. Bye!\nAnd a second line, with more: letters; here.\n");
-        return true;
-    }();
-    static_cast<void>(text_written);
     const std::string answers(reinterpret_cast<const char*>(data), size);
-    const std::string table_run = run_with_answers<tablecoder>(answers);
+    const std::string table_run = run_with_answers<letter_table>(answers);
     require(table_run.rfind("Initializing letters...\nCalculating occurences...\n", 0) == 0,
             "tablecoder begins with its progress lines");
-    const std::string tree_run = run_with_answers<treecoder>(answers);
+    const std::string tree_run = run_with_answers<letter_root>(answers);
     require(tree_run.rfind("Calculating occurences...\n", 0) == 0,
             "treecoder begins with its progress lines");
     check_menu_reading(answers);

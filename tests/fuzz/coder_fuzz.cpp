@@ -4,7 +4,9 @@
 // encoded file is the literal concatenation of the codes, and decoding gives back the text as
 // the encoding fold sees it, less the characters whose symbol has no code (treecoder's missing
 // space) and everything when the tree has a single leaf, whose code is empty.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "letter_table.h"
 #include "letter_tree.h"
 #include "reference_coder.h"
+
+using namespace huffman;
 
 namespace {
 
@@ -36,10 +40,8 @@ void check_codes(const huffman_node* root, const std::vector<coded_symbol>& code
 
 void check_round_trip(const std::string& text, const symbol_codes& codes, const huffman_node* root,
                       std::size_t leaves) {
-    const std::string encoded = read_file(encoded_file_name);
-    require(encoded == encode_one_by_one(text, codes), "the encoded file is the codes in order");
-    memory_console decoded;
-    require(decode_text(root, decoded.stream()), "the encoded file reads back");
+    const std::string encoded = encode_in_memory(text, codes);
+    require(encoded == encode_one_by_one(text, codes), "the encoded text is the codes in order");
     std::string expected;
     for (const char c : text) {
         const char symbol = fold_for_encode(static_cast<unsigned char>(c));
@@ -47,27 +49,29 @@ void check_round_trip(const std::string& text, const symbol_codes& codes, const 
             expected += symbol;
         }
     }
-    require(decoded.text() == expected + "\n", "decoding gives back the folded text");
+    require(decode_in_memory(encoded, root) == expected, "decoding gives back the folded text");
 }
 
-void run_table(const std::string& text, std::FILE* quiet) {
+void run_table(const std::string& text, const symbol_counts& counts) {
     letter_table table;
     init_letters(table);
-    require(count_letters(table, quiet), "the input reads");
+    count_letters(table, counts);
     compute_frequencies(table);
     rank_letters(table);
-    huffman_node* const root = build_huffman_tree(table);
-    assign_codes(table, root);
+    const huffman_tree root = build_huffman_tree(table);
+    assign_codes(table, root.get());
     std::vector<coded_symbol> coded;
     symbol_codes codes;
     for (int row = 0; row < alphabet_size; ++row) {
         coded.push_back({table.letters[row], table.huffman[row]});
         codes.code[alphabet_position(table.letters[row])] = table.huffman[row];
     }
-    check_codes(root, coded);
-    require(encode_text(table, true, quiet), "the encoded file writes");
-    check_round_trip(text, codes, root, coded.size());
-    free_huffman_tree(root);
+    check_codes(root.get(), coded);
+    const symbol_codes stored = letter_codes(table);
+    for (int position = 0; position < alphabet_size; ++position) {
+        require(stored.code[position] == codes.code[position], "the encoder takes each row's code");
+    }
+    check_round_trip(text, codes, root.get(), coded.size());
 }
 
 void collect(const letter_node* node, std::vector<coded_symbol>& coded) {
@@ -78,34 +82,41 @@ void collect(const letter_node* node, std::vector<coded_symbol>& coded) {
     }
 }
 
-void run_tree(const std::string& text, std::FILE* quiet) {
-    letter_node* letters = nullptr;
-    require(count_letters(letters, quiet), "the input reads");
-    compute_frequencies(letters, total_occurrence(letters));
+void run_tree(const std::string& text, const symbol_counts& counts) {
+    letter_root letters;
+    init_letters(letters);
+    count_letters(letters, counts);
+    compute_frequencies(letters);
     rank_letters(letters);
-    huffman_node* const root = build_huffman_tree(letters);
-    assign_codes(letters, root);
+    const huffman_tree root = build_huffman_tree(letters);
+    assign_codes(letters, root.get());
     std::vector<coded_symbol> coded;
-    collect(letters, coded);
+    collect(letters.get(), coded);
     symbol_codes codes;
     for (const coded_symbol& c : coded) {
         codes.code[alphabet_position(c.letter)] = c.code;
     }
-    check_codes(root, coded);
-    require(encode_text(letters, true, quiet), "the encoded file writes");
-    check_round_trip(text, codes, root, coded.size());
-    free_letter_tree(letters);
-    free_huffman_tree(root);
+    check_codes(root.get(), coded);
+    const symbol_codes stored = letter_codes(letters);
+    for (int position = 0; position < alphabet_size; ++position) {
+        require(stored.code[position] == codes.code[position], "the encoder takes each node's code");
+    }
+    check_round_trip(text, codes, root.get(), coded.size());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enter_scratch_dir();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    write_file(input_file_name, text);
-    memory_console quiet;
-    run_table(text, quiet.stream());
-    run_tree(text, quiet.stream());
+    const symbol_counts counts = counts_of_text(text);
+    const symbol_counts literal = count_one_by_one(text);
+    require(std::equal(std::begin(counts.occurrence), std::end(counts.occurrence),
+                       std::begin(literal.occurrence)) &&
+                counts.num_seen == literal.num_seen &&
+                std::equal(counts.first_seen, counts.first_seen + counts.num_seen,
+                           literal.first_seen),
+            "counting agrees with the literal count");
+    run_table(text, counts);
+    run_tree(text, counts);
     return 0;
 }

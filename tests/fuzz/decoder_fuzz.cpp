@@ -14,6 +14,8 @@
 #include "reference_coder.h"
 #include "tree_helpers.h"
 
+using namespace huffman;
+
 namespace {
 
 double weight_of(std::uint8_t byte) {
@@ -32,7 +34,6 @@ double weight_of(std::uint8_t byte) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enter_scratch_dir();
     std::size_t at = 0;
     const std::size_t leaves =
         size > 0 ? static_cast<std::size_t>(data[at++] % (alphabet_size + 1)) : 0;
@@ -43,10 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const huffman_tree root = tree_of(weights);
     const std::string encoded(reinterpret_cast<const char*>(data) + at, size - at);
-    write_file(encoded_file_name, encoded);
-    memory_console decoded;
-    require(decode_text(root.get(), decoded.stream()), "the encoded file reads back");
-    require(decoded.text() == decode_one_by_one(encoded, root.get()) + "\n",
+    require(decode_in_memory(encoded, root.get()) == decode_one_by_one(encoded, root.get()),
             "the decoder prints what the literal decoder prints");
     return 0;
 }

@@ -1,0 +1,54 @@
+// answers.cpp -- the menu answer and the decoding answer.
+#include "answers.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace huffman {
+
+namespace {
+
+// The white space of the C locale, which scanf skips before a number.
+bool is_blank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<std::int32_t> read_menu_option(std::FILE* answers) {
+    int c = std::fgetc(answers);
+    while (is_blank(c)) {
+        c = std::fgetc(answers);
+    }
+    const bool negative = c == '-';
+    if (c == '-' || c == '+') {
+        c = std::fgetc(answers);
+    }
+    if (!is_digit(c)) {
+        return std::nullopt;
+    }
+    // Every digit is read, as scanf reads them, but the value stops growing once it is out of
+    // range, so that a number of any length neither overflows nor wraps into an option.
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; is_digit(c); c = std::fgetc(answers)) {
+        magnitude = std::min(magnitude * 10 + (c - '0'), limit + 1);
+    }
+    // `c` is the character right after the number, taken as "%c" takes it; at the end of the
+    // input there is none.
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+bool read_decoding_answer(std::FILE* answers) {
+    const int c = std::fgetc(answers);
+    return c == 'y' || c == 'Y';
+}
+
+}  // namespace huffman

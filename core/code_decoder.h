@@ -1,0 +1,67 @@
+// code_decoder.h -- the decoding loop: code characters back to symbols, eight at a time.
+//
+// The Huffman tree runs as a state machine over its inner nodes, with a table that takes eight
+// code characters per step, so that the loop neither walks the pending characters again after
+// each one nor branches on every bit. Its literal form, which appends each character to a
+// pending string and walks that string from the root again, is decode_one_by_one in
+// tests/reference_coder.h; the two must print the same symbols for any file, even one that
+// the encoder did not write. The literal form drops 99 pending characters that complete no
+// code; the machine needs no such rule, since it keeps no pending characters, and it prints
+// the same: a tree of two leaves or more completes a code within its height, and a tree of
+// fewer completes none.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "huffman_tree.h"
+
+namespace huffman {
+
+// State k is the k-th inner node in pre-order, so the root is state 0. A tree without inner
+// nodes (no tree, or one leaf) completes no code whatever the file holds; it becomes a single
+// state that never moves.
+using decoder_state = std::uint8_t;
+
+// One code character from a state: the symbol it completes (0 for none), and the next state.
+struct bit_step {
+    char symbol = 0;
+    decoder_state next = 0;
+};
+
+// Eight characters from a state: the symbols they complete, in order, and the state they end
+// in. Aligned to 16 bytes so that no step straddles two cache lines.
+struct alignas(16) byte_step {
+    char symbols[8] = {};
+    std::uint8_t count = 0;
+    decoder_state next = 0;
+};
+
+struct decoder {
+    std::vector<std::array<bit_step, 2>> by_bit;
+    std::vector<std::array<byte_step, 256>> by_byte;  // bit k of the index is character k
+};
+
+// The machine of the tree below `root`, which may be nullptr.
+decoder make_decoder(const huffman_node* root);
+
+// The most that decode_block writes for `characters` code characters: one symbol per
+// character, and the fixed-size move of the last step.
+constexpr std::size_t decoded_bound(std::size_t characters) {
+    return characters + sizeof byte_step::symbols;
+}
+
+struct decoded_block {
+    char* end;            // the end of the symbols written
+    decoder_state state;  // where the next block goes on
+};
+
+// Decodes `block` from `state`, writing its symbols at `out`, which must have room for
+// decoded_bound(block.size()) bytes. Any character but '0' counts as '1'.
+decoded_block decode_block(std::span<const unsigned char> block, const decoder& machine,
+                           decoder_state state, char* out);
+
+}  // namespace huffman

@@ -1,0 +1,67 @@
+// pair_encoder.cpp -- building the table of symbol pairs and running the encoding loop.
+#include "pair_encoder.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "input_text.h"
+
+namespace huffman {
+
+namespace {
+
+constexpr int no_symbol = alphabet_size;  // the second of the pair at an odd end
+
+// One 16-byte move covers most pairs of a text; the longer ones are rare enough that the
+// branch is nearly always predicted.
+constexpr std::size_t short_pair = 16;
+
+// Appends a pair's codes at `end` and returns the new end. Writes up to pair_slot bytes.
+char* append_pair(char* end, const pair_codes::slot& slot) {
+    std::memcpy(end, slot.bits, short_pair);
+    if (slot.length > short_pair) [[unlikely]] {
+        std::memcpy(end + short_pair, slot.bits + short_pair, pair_slot - short_pair);
+    }
+    return end + slot.length;
+}
+
+}  // namespace
+
+std::unique_ptr<const pair_codes> codes_by_pair(const symbol_codes& codes) {
+    auto table = std::make_unique<pair_codes>();
+    for (int character = 0; character < 256; ++character) {
+        table->position[character] =
+            static_cast<std::uint8_t>(alphabet_position(fold_for_encode(character)));
+    }
+    const auto code_of = [&](int position) -> std::string_view {
+        const char* const code = position == no_symbol ? nullptr : codes.code[position];
+        return code != nullptr ? code : "";
+    };
+    for (int first = 0; first <= no_symbol; ++first) {
+        for (int second = 0; second <= no_symbol; ++second) {
+            pair_codes::slot& slot = table->pairs[static_cast<std::size_t>(first) * pair_row +
+                                                  static_cast<std::size_t>(second)];
+            const std::string_view a = code_of(first);
+            const std::string_view b = code_of(second);
+            std::memcpy(slot.bits, a.data(), a.size());
+            std::memcpy(slot.bits + a.size(), b.data(), b.size());
+            slot.length = static_cast<std::uint8_t>(a.size() + b.size());
+        }
+    }
+    return table;
+}
+
+char* encode_block(std::span<const unsigned char> block, const pair_codes& table, char* out) {
+    char* end = out;
+    std::size_t i = 0;
+    for (; i + 2 <= block.size(); i += 2) {
+        end = append_pair(
+            end, table.pairs[table.position[block[i]] * pair_row + table.position[block[i + 1]]]);
+    }
+    if (i < block.size()) {
+        end = append_pair(end, table.pairs[table.position[block[i]] * pair_row + no_symbol]);
+    }
+    return end;
+}
+
+}  // namespace huffman
