@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <span>
+
 #include "block_stream.h"
 #include "encoded_file.h"
 #include "statistics_table.h"
@@ -15,6 +17,44 @@ namespace {
 // The one failure message of the dialogue, for a file that could not be read or written.
 void report_failure(std::FILE* console, const std::string& name) {
     std::fprintf(console, "Failed to %s\n", name.c_str());
+}
+
+void report_input_failure(std::FILE* console, const run_files& files) {
+    report_failure(console, files.input_is_stdin ? "standard input" : files.input);
+}
+
+// Whether a second open of the input could read it again from its start: not so for a pipe, a
+// FIFO, a socket or a terminal.
+bool can_be_read_twice(std::FILE* file) {
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 &&
+           !(S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode));
+}
+
+// Copies what is left of `from` into an unnamed temporary file, rewound to its start; nullptr
+// when a read or a write fails.
+unique_file spooled(std::FILE* from) {
+    unique_file spool(std::tmpfile());
+    if (!spool) {
+        return nullptr;
+    }
+    bool written = true;
+    const bool read = for_each_block(from, [&](std::span<const unsigned char> block) {
+        written = written && std::fwrite(block.data(), 1, block.size(), spool.get()) == block.size();
+    });
+    if (!read || !written || std::fflush(spool.get()) != 0 || std::fseek(spool.get(), 0, SEEK_SET) != 0) {
+        return nullptr;
+    }
+    return spool;
+}
+
+// The input for a pass, from its start: the spool when there is one, else a fresh open.
+std::FILE* open_pass(run_input& input, unique_file& opened) {
+    if (input.spool) {
+        return std::fseek(input.spool.get(), 0, SEEK_SET) == 0 ? input.spool.get() : nullptr;
+    }
+    opened.reset(std::fopen(input.files->input.c_str(), "r"));
+    return opened.get();
 }
 
 constexpr char menu_prompt[] =
@@ -46,35 +86,44 @@ bool cut_to_length(std::FILE* file, std::uint64_t length) {
 
 }  // namespace
 
-void say(std::FILE* console, const char* text) { std::fputs(text, console); }
-
 void print_header(std::FILE* console) { print_table_header(console); }
 
-// The prompts must be on the console before the program waits for the answer.
-void ask_menu(std::FILE* console) {
-    say(console, menu_prompt);
-    std::fflush(console);
+void ask_menu(const run_settings& settings, std::FILE* console) {
+    if (!settings.quiet) {
+        std::fputs(menu_prompt, console);
+        std::fflush(console);
+    }
 }
 
-void ask_decoding(std::FILE* console) {
-    say(console, decoding_question);
-    std::fflush(console);
+void ask_decoding(const run_settings& settings, std::FILE* console) {
+    if (!settings.quiet) {
+        std::fputs(decoding_question, console);
+        std::fflush(console);
+    }
 }
 
-bool count_input(const run_files& files, symbol_counts& counts, std::FILE* console) {
-    const unique_file input(std::fopen(files.input.c_str(), "r"));
-    if (!input || !count_symbols(input.get(), counts)) {
-        report_failure(console, files.input);
+bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
+    const run_files& files = *input.files;
+    unique_file opened(files.input_is_stdin ? nullptr : std::fopen(files.input.c_str(), "r"));
+    std::FILE* const source = files.input_is_stdin ? stdin : opened.get();
+    if (source != nullptr && (files.input_is_stdin || !can_be_read_twice(source))) {
+        input.spool = spooled(source);
+    }
+    std::FILE* const first_pass = input.spool ? input.spool.get() : opened.get();
+    if (first_pass == nullptr || !count_symbols(first_pass, counts)) {
+        report_input_failure(console, files);
         return false;
     }
     return true;
 }
 
-bool write_encoded(const run_files& files, const symbol_codes& codes, bool show_rate,
+bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show_rate,
                    std::FILE* console) {
-    const unique_file input(std::fopen(files.input.c_str(), "r"));
-    if (!input) {
-        report_failure(console, files.input);
+    const run_files& files = *input_of_run.files;
+    unique_file opened;
+    std::FILE* const input = open_pass(input_of_run, opened);
+    if (input == nullptr) {
+        report_input_failure(console, files);
         return false;
     }
     bool in_place = false;
@@ -86,13 +135,13 @@ bool write_encoded(const run_files& files, const symbol_codes& codes, bool show_
     // The encoder gathers the codes in its own large buffer; a second one in the stream would
     // only copy them again.
     std::setvbuf(encoded.get(), nullptr, _IONBF, 0);
-    const encode_result result = encode_text(codes, input.get(), encoded.get());
+    const encode_result result = encode_text(codes, input, encoded.get());
     const bool cut = !in_place || result.status != coding_status::done ||
                      cut_to_length(encoded.get(), result.coded_bits);
     // A full disk may show only when the file is closed, so the rate waits for the close.
     const bool closed = std::fclose(encoded.release()) == 0;
     if (result.status == coding_status::input_failed) {
-        report_failure(console, files.input);
+        report_input_failure(console, files);
         return false;
     }
     if (result.status == coding_status::output_failed || !cut || !closed) {

@@ -60,6 +60,7 @@ inline constexpr coder_description description_of<letter_table> = {
     .initial_line = "Initializing letters...\n",
     .store_prints_header = true,
     .rate_with_echo = false,
+    .letter_view = false,
 };
 
 }  // namespace huffman

@@ -1,7 +1,5 @@
 // tablecoder -- Huffman-codes a text, keeping the statistics in a table of 27 rows.
-#include <cstdio>
-
 #include "driver.h"
 #include "letter_table.h"
 
-int main() { return huffman::run_coder<huffman::letter_table>({}, stdin, stdout); }
+int main(int argc, char* argv[]) { return huffman::run_program<huffman::letter_table>(argc, argv); }

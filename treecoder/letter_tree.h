@@ -99,6 +99,7 @@ inline constexpr coder_description description_of<letter_root> = {
     .initial_line = nullptr,
     .store_prints_header = false,
     .rate_with_echo = true,
+    .letter_view = true,
 };
 
 }  // namespace huffman

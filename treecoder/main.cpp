@@ -1,7 +1,5 @@
 // treecoder -- Huffman-codes a text, keeping the statistics in a binary search tree.
-#include <cstdio>
-
 #include "driver.h"
 #include "letter_tree.h"
 
-int main() { return huffman::run_coder<huffman::letter_root>({}, stdin, stdout); }
+int main(int argc, char* argv[]) { return huffman::run_program<huffman::letter_root>(argc, argv); }

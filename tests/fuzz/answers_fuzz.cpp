@@ -48,7 +48,9 @@ std::string run_with_answers(const std::string& answers) {
     const unique_file in = memory_input(answers);
     require(in != nullptr, "fmemopen");
     memory_output console;
-    require(run_coder<Store>({input.name(), encoded.name()}, in.get(), console.stream()) == 0,
+    run_settings settings;
+    settings.files = {input.name(), encoded.name()};
+    require(run_coder<Store>(settings, in.get(), console.stream()) == 0,
             "the run ends with status 0");
     return console.text();
 }

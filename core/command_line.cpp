@@ -1,0 +1,274 @@
+// command_line.cpp -- parsing the arguments with getopt_long, and the usage text.
+//
+// getopt_long is POSIX's parser with the GNU extensions, in every C library the programs are
+// built with; it needs no package and gives users exactly the conventions of the tools they
+// know. Its own messages are turned off (opterr) so that every usage error reads the same.
+#include "command_line.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "driver.h"
+#include "version.h"
+
+namespace huffman {
+
+namespace {
+
+// The values getopt_long gives for the long options that have no short form.
+enum long_only : int {
+    version_option = 256,
+    tree_option,
+    letters_option,
+    trace_option,
+    summary_option,
+    progress_option,
+    no_progress_option,
+};
+
+constexpr char short_options[] = ":o:a:ynqhj:";  // ':' first: a missing value is told apart
+
+std::vector<option> long_options(const coder_description& program) {
+    std::vector<option> options = {
+        {"output", required_argument, nullptr, 'o'},
+        {"answer", required_argument, nullptr, 'a'},
+        {"decode", no_argument, nullptr, 'y'},
+        {"no-decode", no_argument, nullptr, 'n'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, version_option},
+        {"tree", optional_argument, nullptr, tree_option},
+        {"trace", no_argument, nullptr, trace_option},
+        {"summary", no_argument, nullptr, summary_option},
+        {"threads", required_argument, nullptr, 'j'},
+        {"progress", no_argument, nullptr, progress_option},
+        {"no-progress", no_argument, nullptr, no_progress_option},
+    };
+    if (program.letter_view) {
+        options.push_back({"letters", optional_argument, nullptr, letters_option});
+    }
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
+
+std::optional<view_format> format_named(const char* name) {
+    if (name == nullptr || std::strcmp(name, "text") == 0) {
+        return view_format::text;
+    }
+    if (std::strcmp(name, "dot") == 0) {
+        return view_format::dot;
+    }
+    return std::nullopt;
+}
+
+// A whole decimal number from `low` to `high`, and nothing else.
+std::optional<long> number_in(const char* text, long low, long high) {
+    if (text == nullptr || *text < '0' || *text > '9') {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The option as the user wrote it, for a message: "-x" or "--name".
+std::string option_as_written(int argc, char* argv[], int short_option) {
+    if (short_option != 0) {
+        return std::string("-") + static_cast<char>(short_option);
+    }
+    const char* const word = optind - 1 < argc ? argv[optind - 1] : "";
+    const char* const equals = std::strchr(word, '=');
+    return equals != nullptr ? std::string(word, equals) : std::string(word);
+}
+
+command_line usage_error(std::string what) {
+    command_line line;
+    line.action = command_action::usage_error;
+    line.error = std::move(what);
+    return line;
+}
+
+// Sets what one option asks for; returns the usage error it makes, or nothing.
+std::optional<std::string> take_option(int choice, const char* value, run_settings& settings) {
+    switch (choice) {
+        case 'o':
+            settings.files.encoded = value;
+            return std::nullopt;
+        case 'a': {
+            const std::optional<long> answer = number_in(value, 1, 2);
+            if (!answer) {
+                return "invalid answer '" + std::string(value) + "': the menu has 1 and 2";
+            }
+            settings.answer = static_cast<std::int32_t>(*answer);
+            return std::nullopt;
+        }
+        case 'y':
+        case 'n':
+            if (settings.decode && *settings.decode != (choice == 'y')) {
+                return "--decode and --no-decode exclude each other";
+            }
+            settings.decode = choice == 'y';
+            return std::nullopt;
+        case 'q':
+            settings.quiet = true;
+            return std::nullopt;
+        case tree_option:
+        case letters_option: {
+            const std::optional<view_format> format = format_named(value);
+            if (!format) {
+                return "invalid format '" + std::string(value) + "': choose text or dot";
+            }
+            (choice == tree_option ? settings.tree : settings.letters) = format;
+            return std::nullopt;
+        }
+        case trace_option:
+            settings.trace = true;
+            return std::nullopt;
+        case summary_option:
+            settings.summary = true;
+            return std::nullopt;
+        case 'j': {
+            const std::optional<long> threads = number_in(value, 0, 1024);
+            if (!threads) {
+                return "invalid thread count '" + std::string(value) + "': 0 to 1024";
+            }
+            settings.threads = static_cast<int>(*threads);
+            return std::nullopt;
+        }
+        case progress_option:
+            settings.progress = progress_display::always;
+            return std::nullopt;
+        case no_progress_option:
+            settings.progress = progress_display::never;
+            return std::nullopt;
+        default:
+            return "unexpected option";
+    }
+}
+
+}  // namespace
+
+command_line parse_command_line(int argc, char* argv[], const coder_description& program) {
+    const std::vector<option> options = long_options(program);
+    command_line line;
+    run_settings& settings = line.settings;
+    bool help = false;
+    bool version = false;
+    bool output_given = false;
+    opterr = 0;
+    optind = 0;  // a fresh scan, also when a process parses more than once
+    for (int choice; (choice = getopt_long(argc, argv, short_options, options.data(), nullptr)) !=
+                     -1;) {
+        if (choice == '?') {
+            return usage_error("unknown option '" + option_as_written(argc, argv, optopt) + "'");
+        }
+        if (choice == ':') {
+            return usage_error("option '" + option_as_written(argc, argv, optopt) +
+                               "' needs a value");
+        }
+        if (choice == 'h') {
+            help = true;
+        } else if (choice == version_option) {
+            version = true;
+        } else {
+            output_given = output_given || choice == 'o';
+            if (const std::optional<std::string> error = take_option(choice, optarg, settings)) {
+                return usage_error(*error);
+            }
+        }
+    }
+    if (help || version) {
+        line.action = help ? command_action::help : command_action::version;
+        return line;
+    }
+    if (argc - optind > 1) {
+        return usage_error("one INPUT at most, not '" + std::string(argv[optind]) + "' and '" +
+                           argv[optind + 1] + "'");
+    }
+    if (argc - optind == 1) {
+        settings.files.input = argv[optind];
+        settings.files.input_is_stdin = settings.files.input == "-";
+        if (!output_given && !settings.files.input_is_stdin) {
+            settings.files.encoded = encoded_name_of(settings.files.input);
+        }
+    }
+    if (settings.files.input_is_stdin && !settings.wants_views()) {
+        if (!settings.answer) {
+            return usage_error("INPUT '-' takes standard input, so the menu needs --answer");
+        }
+        if (!output_given) {
+            return usage_error("INPUT '-' has no name to derive the encoded file's from: give --output");
+        }
+    }
+    return line;
+}
+
+std::string encoded_name_of(const std::string& input) {
+    std::filesystem::path name(input);
+    name.replace_extension(".encoded.txt");
+    return name.string();
+}
+
+void print_version(std::FILE* out, const coder_description& program) {
+    std::fprintf(out, "%s %s\n", program.name, project_version);
+}
+
+void print_usage(std::FILE* out, const coder_description& program) {
+    std::fprintf(out,
+                 "Usage: %s [OPTION]... [INPUT]\n"
+                 "Huffman-code an English text over the space and the letters A to Z, keeping\n"
+                 "the statistics in %s.\n"
+                 "\n"
+                 "With no option, reads IronHeel.txt, asks which option to run and writes\n"
+                 "IronHeel.encoded.txt, one '0' or '1' character per code bit.\n"
+                 "\n"
+                 "  INPUT               the text to code (default IronHeel.txt); '-' reads\n"
+                 "                      standard input\n"
+                 "  -o, --output=FILE   the encoded file (default: INPUT with its last extension\n"
+                 "                      replaced by .encoded.txt, in INPUT's folder); needed\n"
+                 "                      with '-'\n"
+                 "  -a, --answer=N      answer the menu with N: 1 shows the statistics table\n"
+                 "                      and the compression rate, 2 the encoded text\n"
+                 "  -y, --decode        answer the decoding question yes\n"
+                 "  -n, --no-decode     answer it no\n"
+                 "  -q, --quiet         leave out the progress lines and the questions\n"
+                 "  -j, --threads=N     code with N threads (0: every core); default 1\n"
+                 "      --progress      show progress on standard error, even when it is not a\n"
+                 "                      terminal\n"
+                 "      --no-progress   never show progress\n"
+                 "\n"
+                 "Views, printed instead of a run (nothing is asked and no file is written):\n"
+                 "      --trace         the build of the Huffman tree, merge by merge\n"
+                 "      --tree[=FMT]    the Huffman tree; FMT text (default) or dot (Graphviz)\n",
+                 program.name,
+                 program.letter_view ? "a binary search tree" : "a fixed table of 27 rows");
+    if (program.letter_view) {
+        std::fputs("      --letters[=FMT] the letter search tree that holds the counts\n", out);
+    }
+    std::fprintf(out,
+                 "      --summary       entropy, average code length, efficiency and more\n"
+                 "  -h, --help          show this help and exit\n"
+                 "      --version       show the version and exit\n"
+                 "\n"
+                 "Examples:\n"
+                 "  %s                                 the dialogue on IronHeel.txt\n"
+                 "  %s -qa1 book.txt                   the table and rate of book.txt\n"
+                 "  zcat book.gz | %s -a 2 -y -o book.encoded.txt -\n"
+                 "  %s --tree=dot book.txt | dot -Tsvg > tree.svg\n"
+                 "\n"
+                 "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"
+                 "a file or standard output could not be read or written; 2 for a usage error.\n",
+                 program.name, program.name, program.name, program.name);
+}
+
+}  // namespace huffman

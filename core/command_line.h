@@ -1,0 +1,67 @@
+// command_line.h -- what a user asks for on the command line, and the usage that explains it.
+//
+// Parsing follows the GNU conventions through getopt_long: `--opt=value` and `--opt value`,
+// bundled short options (`-qa1`), unambiguous abbreviations of long options, options after
+// the INPUT, and `--` to end the options. Nothing is opened here: a usage error is found
+// before any file is touched.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace huffman {
+
+struct coder_description;
+
+// The files of a run, by the names that the user knows them by.
+struct run_files {
+    std::string input = "IronHeel.txt";
+    std::string encoded = "IronHeel.encoded.txt";
+    bool input_is_stdin = false;  // INPUT was '-'
+};
+
+enum class view_format { text, dot };
+enum class progress_display { automatic, always, never };
+
+struct run_settings {
+    run_files files;
+    std::optional<std::int32_t> answer;  // the menu's answer, 1 or 2, given on the command line
+    std::optional<bool> decode;          // the decoding question's answer
+    bool quiet = false;                  // no progress lines and no questions
+    // The learner's views. Any of them makes the run an action of its own that prints only
+    // the views, in the order trace, tree, letters, summary, and writes no encoded file.
+    bool trace = false;
+    std::optional<view_format> tree;
+    std::optional<view_format> letters;
+    bool summary = false;
+    int threads = 1;  // 0: every core the process may use
+    progress_display progress = progress_display::automatic;
+
+    bool wants_views() const { return trace || tree || letters || summary; }
+};
+
+enum class command_action { run, help, version, usage_error };
+
+struct command_line {
+    command_action action = command_action::run;
+    run_settings settings;
+    std::string error;  // with usage_error: what is wrong, in a few words
+};
+
+// Reads the arguments of `program` (argv[0] is not looked at). May reorder argv, as GNU
+// getopt does.
+command_line parse_command_line(int argc, char* argv[], const coder_description& program);
+
+// The text of --help.
+void print_usage(std::FILE* out, const coder_description& program);
+
+// The line of --version: the program's name and the project's version.
+void print_version(std::FILE* out, const coder_description& program);
+
+// The name of the encoded file of `input` when -o is not given: the input's last extension
+// replaced by ".encoded.txt", in the input's folder.
+std::string encoded_name_of(const std::string& input);
+
+}  // namespace huffman
