@@ -83,10 +83,10 @@ std::optional<long> number_in(const char* text, long low, long high) {
 
 // The option as the user wrote it, for a message: "-x" or "--name".
 std::string option_as_written(int argc, char* argv[], int short_option) {
-    if (short_option != 0) {
+    const char* const word = optind - 1 < argc ? argv[optind - 1] : "";
+    if (std::strncmp(word, "--", 2) != 0 && short_option != 0) {
         return std::string("-") + static_cast<char>(short_option);
     }
-    const char* const word = optind - 1 < argc ? argv[optind - 1] : "";
     const char* const equals = std::strchr(word, '=');
     return equals != nullptr ? std::string(word, equals) : std::string(word);
 }
