@@ -244,6 +244,7 @@ function showTrace(trace) {
 
 // Graphviz is large, so it loads beside the programs and the tree is drawn once it is there.
 const graphviz = import("./graphviz.js").then(({ Graphviz }) => Graphviz.load());
+graphviz.catch(() => {});  // a failure is reported where the tree is drawn
 
 async function showTree(dot) {
     const tree = byId("tree");

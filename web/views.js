@@ -16,7 +16,8 @@ const progressLines = [
     "Encoding letters...",
 ];
 const questions = [
-    "Choose an option (1 - Display all 6 arrays with compression rate, 2 - Display ciphered text): ",
+    "Choose an option (1 - Display all 6 arrays with compression rate, 2 - Display " +
+        "ciphered text): ",
     "Would you like to decrypt the ciphered text? (y/n): ",
 ];
 

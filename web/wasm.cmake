@@ -2,18 +2,18 @@
 #
 # Included from the top-level CMakeLists.txt only under Emscripten, before the programs' folders,
 # so that its options reach every target. The programs are built from the same sources as the
-# native ones; only the link step differs: each becomes an ES module
-# whose factory the page instantiates once and whose main it then calls for every run, with the
-# text written to the in-memory file system.
+# native ones; only the link step differs: each becomes an ES module whose factory the page
+# instantiates once and whose main it then calls for every run, with the text written to the
+# in-memory file system.
 
 set(HUFFMAN_WEB_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH
     "Folder that receives the built playground page")
 
-# callMain runs main again and again on one instance; with EXIT_RUNTIME off nothing is torn
-# down between runs, so fflush is exported for the page to push out what stdout still holds.
 # Emscripten's libc++ trails the native ones; the shim fills in only what it lacks.
 add_compile_options(-include "${CMAKE_SOURCE_DIR}/web/libcxx_compat.h")
 
+# callMain runs main again and again on one instance; with EXIT_RUNTIME off nothing is torn
+# down between runs, so fflush is exported for the page to push out what stdout still holds.
 set(huffman_wasm_link_options
     -sMODULARIZE=1
     -sEXPORT_ES6=1
@@ -39,19 +39,21 @@ set(huffman_web_outputs)
 foreach(source ${huffman_web_sources})
     add_custom_command(
         OUTPUT "${HUFFMAN_WEB_DIR}/${source}"
-        COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${source}" "${HUFFMAN_WEB_DIR}/${source}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${source}"
+                "${HUFFMAN_WEB_DIR}/${source}"
         DEPENDS "${CMAKE_SOURCE_DIR}/web/${source}"
         VERBATIM)
     list(APPEND huffman_web_outputs "${HUFFMAN_WEB_DIR}/${source}")
 endforeach()
 add_custom_command(
     OUTPUT "${HUFFMAN_WEB_DIR}/graphviz.js"
-    COMMAND ${CMAKE_COMMAND} -E copy "${huffman_graphviz_module}" "${HUFFMAN_WEB_DIR}/graphviz.js"
+    COMMAND ${CMAKE_COMMAND} -E copy "${huffman_graphviz_module}"
+            "${HUFFMAN_WEB_DIR}/graphviz.js"
     DEPENDS "${huffman_graphviz_module}"
     VERBATIM)
 list(APPEND huffman_web_outputs "${HUFFMAN_WEB_DIR}/graphviz.js")
 
-# The programs' modules are copied after every link, so the page always holds the last build.
+# The programs' modules are copied on every build, so the page always holds the last link.
 add_custom_target(playground ALL
     COMMAND ${CMAKE_COMMAND} -E copy
             $<TARGET_FILE:treecoder> $<TARGET_FILE_DIR:treecoder>/treecoder.wasm

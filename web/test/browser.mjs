@@ -1,7 +1,8 @@
 // browser.mjs -- the built page served on the loopback and opened in the system's Chromium.
 //
 // Shared by the browser tests, the screenshot and the timing script. Nothing is downloaded:
-// the browser is Debian's chromium found on PATH (or CHROMIUM), driven through puppeteer-core.
+// the browser is Debian's chromium (or firefox-esr) found on PATH, driven through
+// puppeteer-core.
 import { createServer } from "node:http";
 import { readFile, mkdtemp, rm } from "node:fs/promises";
 import { execFileSync } from "node:child_process";
@@ -50,36 +51,41 @@ export function serve(folder = pageFolder) {
     });
 }
 
-function findChromium() {
-    if (process.env.CHROMIUM) {
-        return process.env.CHROMIUM;
-    }
-    for (const name of ["chromium", "chromium-browser"]) {
+function onPath(names) {
+    for (const name of names) {
         try {
             return execFileSync("which", [name], { encoding: "utf8" }).trim();
         } catch {
             // not this name; try the next
         }
     }
-    throw new Error("no chromium on PATH: apt-get install chromium, or set CHROMIUM");
+    return null;
 }
 
-// A fresh headless Chromium with its own profile folder. Resolves to {browser, close}.
+// A fresh headless browser with its own profile folder: Chromium, or Firefox where
+// PLAYGROUND_BROWSER=firefox. Resolves to {browser, close}.
 export async function launch() {
-    const profile = await mkdtemp(path.join(tmpdir(), "playground-chromium-"));
-    const args = [
-        "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-    ];
-    // Chromium's sandbox refuses to start as root; nowhere else is it turned off.
-    if (process.getuid?.() === 0) {
-        args.push("--no-sandbox");
+    const profile = await mkdtemp(path.join(tmpdir(), "playground-browser-"));
+    const firefox = process.env.PLAYGROUND_BROWSER === "firefox";
+    const executablePath = process.env.BROWSER_PATH ??
+        onPath(firefox ? ["firefox-esr", "firefox"] : ["chromium", "chromium-browser"]);
+    if (executablePath === null) {
+        throw new Error(`no ${firefox ? "firefox" : "chromium"} on PATH: apt-get install ` +
+                        `${firefox ? "firefox-esr" : "chromium"}, or set BROWSER_PATH`);
     }
-    const browser = await puppeteer.launch({
-        executablePath: findChromium(),
-        headless: false,  // the flag is in `args`, as given, rather than puppeteer's own form
-        args,
-    });
+    const browser = firefox
+        ? await puppeteer.launch({ browser: "firefox", executablePath, headless: true,
+                                   userDataDir: profile })
+        : await puppeteer.launch({
+            executablePath,
+            headless: false,  // the flag is in `args`, as given, rather than puppeteer's own form
+            args: [
+                "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+                // Chromium's sandbox refuses to start as root; nowhere else is it turned off.
+                ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+            ],
+        });
     return {
         browser,
         close: async () => {

@@ -79,13 +79,15 @@ async function updated(previous, length) {
 
 async function enterText(text) {
     if (text.enter === "url") {
-        const query = new URLSearchParams({ store: text.first, text: text.bytes.toString("latin1") });
+        const query = new URLSearchParams({ store: text.first,
+                                            text: text.bytes.toString("latin1") });
         await page.goto(`${server.url}index.html?${query}`);
         await updated(0, text.bytes.length);
         return;
     }
     if (await page.$eval("#store", (select) => select.value) !== text.first) {
-        await chooseStore(text.first, Number(await page.evaluate(() => document.body.dataset.bytes)));
+        const length = await page.evaluate(() => Number(document.body.dataset.bytes));
+        await chooseStore(text.first, length);
     }
     const previous = await revision(page);
     if (text.enter === "file") {
@@ -210,7 +212,7 @@ for (const text of texts) {
 
 describe("the page itself", () => {
     it("opens with the store and the text of its URL", async () => {
-        await page.goto(`${server.url}index.html?store=table&text=${encodeURIComponent("Hi, you")}`);
+        await page.goto(`${server.url}index.html?store=table&text=Hi%2C%20you`);
         await updated(0, 7);
         assert.equal(await page.$eval("#store", (select) => select.value), "table");
         assert.equal(await page.$eval("#text", (box) => box.value), "Hi, you");
@@ -227,7 +229,8 @@ describe("the page itself", () => {
             marked: [...CSS.highlights.get("current-symbol")].map((range) => range.toString()),
         }));
         const expected = (index, letter) => ({
-            info: `Symbol ${index + 1}: ${letter === " " ? "the space" : letter}, coded ${codes[letter]}`,
+            info: `Symbol ${index + 1}: ${letter === " " ? "the space" : letter}, ` +
+                  `coded ${codes[letter]}`,
             marked: [codes[letter], letter],
         });
 

@@ -18,7 +18,8 @@ try {
     const page = await chromium.browser.newPage();
     await page.setViewport({ width: 1600, height: 1000 });
     for (const store of ["tree", "table"]) {
-        await page.goto(`${server.url}index.html?store=${store}&text=${encodeURIComponent(sample)}`);
+        const query = new URLSearchParams({ store, text: sample });
+        await page.goto(`${server.url}index.html?${query}`);
         await settled(page);
         const total = [];
         const work = [];

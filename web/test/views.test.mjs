@@ -1,21 +1,23 @@
 // views.test.mjs -- the readers of the programs' output, on outputs as the programs print them.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { alignCodes, parseResults, parseSummary, parseTable, parseTrace, stripDialogue }
+import { alignCodes, parseDot, parseResults, parseSummary, parseTable, parseTrace, stripDialogue }
     from "../views.js";
 
 const menu = "Choose an option (1 - Display all 6 arrays with compression rate, 2 - Display " +
     "ciphered text): ";
 const question = "Would you like to decrypt the ciphered text? (y/n): ";
 const header = "Letter ASCII  Occurence Frequency Order  Huffman\n";
+const row = "A      65     1         1.0000    1      \n";
+const rate = "Compression rate: 100.000000\n";
 
 describe("stripDialogue", () => {
     const cases = [
         { name: "tablecoder, answer 1",
-          output: "Initializing letters...\nCalculating occurences...\nCalculating frequencies...\n" +
-              "Calculating frequencies order...\nBuilding huffman tree...\nEncoding letters...\n" +
-              `${menu}${header}A      65     1         1.0000    1      \nCompression rate: 100.000000\n`,
-          results: `${header}A      65     1         1.0000    1      \nCompression rate: 100.000000\n` },
+          output: "Initializing letters...\nCalculating occurences...\n" +
+              "Calculating frequencies...\nCalculating frequencies order...\n" +
+              `Building huffman tree...\nEncoding letters...\n${menu}${header}${row}${rate}`,
+          results: `${header}${row}${rate}` },
         { name: "treecoder, answer 2 and y",
           output: "Calculating occurences...\nCalculating frequencies...\n" +
               "Calculating frequencies order...\nBuilding huffman tree...\nEncoding letters...\n" +
@@ -38,7 +40,8 @@ describe("parseTable", () => {
             "Compression rate: 0.000000\n");
         assert.deepEqual(table, {
             header: ["Letter", "ASCII", "Occurence", "Frequency", "Order", "Huffman"],
-            rows: [[" ", "32", "0", "nan", "1", "1"], ["A", "65", "12345678901", "1.0000", "1", ""]],
+            rows: [[" ", "32", "0", "nan", "1", "1"],
+                   ["A", "65", "12345678901", "1.0000", "1", ""]],
             rate: "Compression rate: 0.000000",
         });
     });
@@ -81,6 +84,19 @@ describe("parseTrace", () => {
     });
 });
 
+describe("parseDot", () => {
+    const cases = [
+        { name: "a graph alone", output: "digraph huffman {\n  a -> b;\n}\n",
+          dot: "digraph huffman {\n  a -> b;\n}\n" },
+        { name: "a graph after other lines", output: "Merge 1: x\nstrict digraph {\n}\n",
+          dot: "strict digraph {\n}\n" },
+        { name: "no graph", output: "Usage: treecoder [OPTION]... [INPUT]\n", dot: null },
+    ];
+    for (const { name, output, dot } of cases) {
+        it(name, () => assert.equal(parseDot(output), dot));
+    }
+});
+
 describe("parseSummary", () => {
     it("reads the figures in their order, n/a included", () => {
         assert.deepEqual(parseSummary("Symbols counted: 0\nEntropy: n/a\nEfficiency: 99.09%\n"), [
@@ -97,7 +113,8 @@ describe("parseSummary", () => {
 });
 
 describe("alignCodes", () => {
-    const table = { rows: [[" ", "32", "2", "0.25", "1", "11"], ["A", "65", "1", "0.125", "4", "101"],
+    const table = { rows: [[" ", "32", "2", "0.25", "1", "11"],
+                           ["A", "65", "1", "0.125", "4", "101"],
                            ["T", "84", "2", "0.25", "3", "00"]] };
     const cases = [
         { name: "every symbol of the decoded text takes its code",
@@ -112,7 +129,8 @@ describe("alignCodes", () => {
     for (const { name, encoded, decoded, limit, pieces, end } of cases) {
         it(name, () => {
             const aligned = alignCodes(encoded, decoded, table, limit);
-            assert.equal(aligned.pieces.map((piece) => piece.letter + piece.code).join(" "), pieces);
+            const shown = aligned.pieces.map((piece) => piece.letter + piece.code).join(" ");
+            assert.equal(shown, pieces);
             assert.equal(aligned.end, end);
         });
     }
