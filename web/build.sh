@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# build.sh -- builds the playground into build/web: the two programs as WebAssembly (the wasm
+# preset under emcmake), the page's own files, and Graphviz from the npm package pinned in
+# web/package-lock.json. Needs Debian's emscripten and npm.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Debian's emscripten runs its JavaScript tools with node and finds their modules (acorn) among
+# Debian's node modules, where a node from elsewhere does not look by itself.
+if [ -d /usr/share/nodejs ]; then
+    export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+fi
+
+# npm records an install in node_modules/.package-lock.json; one newer than the lock file is
+# that lock file's install.
+if [ ! web/node_modules/.package-lock.json -nt web/package-lock.json ]; then
+    npm ci --prefix web --no-audit --no-fund
+fi
+
+emcmake cmake --preset wasm
+cmake --build --preset wasm
+echo "The page is in build/web; to open it: cd build/web && python3 -m http.server 8000," \
+     "then http://localhost:8000/"

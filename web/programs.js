@@ -1,0 +1,99 @@
+// programs.js -- runs treecoder and tablecoder, compiled to WebAssembly, as a shell would.
+//
+// Each program is instantiated once and its main called again for every run: the programs keep
+// no state between runs, so a run on one instance prints what a fresh process would. The text
+// goes into the in-memory file system as a file, the answers come through standard input, and
+// standard output is captured byte for byte, so the page shows exactly what the program printed.
+
+// The programs' working folder in the in-memory file system, and the file names they use there.
+const workFolder = "/playground";
+export const inputName = "IronHeel.txt";
+export const encodedName = "IronHeel.encoded.txt";
+
+// Bytes as a string of the same length, one character per byte, as the programs print them.
+export function bytesToString(bytes) {
+    let text = "";
+    const chunk = 0x8000;  // String.fromCharCode takes its arguments on the stack
+    for (let start = 0; start < bytes.length; start += chunk) {
+        text += String.fromCharCode(...bytes.subarray(start, start + chunk));
+    }
+    return text;
+}
+
+class Program {
+    constructor(name) {
+        this.name = name;
+        this.module = null;
+        // What the current run reads and prints; the module's stream hooks reach it from here.
+        this.answers = "";
+        this.answerPosition = 0;
+        this.stdout = [];
+        this.stderr = [];
+    }
+
+    async instantiate(factory) {
+        this.module = await factory({
+            // Called once per byte read; null is the end of the answers.
+            stdin: () => this.answerPosition < this.answers.length
+                ? this.answers.charCodeAt(this.answerPosition++)
+                : null,
+            // The bytes arrive as signed 8-bit values.
+            stdout: (byte) => { this.stdout.push(byte & 0xff); },
+            stderr: (byte) => { this.stderr.push(byte & 0xff); },
+        });
+        const fs = this.module.FS;
+        fs.mkdir(workFolder);
+        fs.chdir(workFolder);
+    }
+
+    // Runs main with `args`, the text (a Uint8Array, or null for no input file) as inputName in
+    // the working folder and `answers` on standard input. Returns the exit status and what the
+    // run printed on standard output and standard error, one character per byte.
+    run(args, text, answers = "") {
+        const fs = this.module.FS;
+        for (const name of [inputName, encodedName]) {
+            if (fs.analyzePath(name).exists) {
+                fs.unlink(name);
+            }
+        }
+        if (text !== null) {
+            fs.writeFile(inputName, text);
+        }
+        this.answers = answers;
+        this.answerPosition = 0;
+        this.stdout = [];
+        this.stderr = [];
+        const status = this.module.callMain(args);
+        // The runtime is never torn down between runs, so what stdio still buffers is pushed
+        // out by hand.
+        this.module._fflush(0);
+        return {
+            status,
+            stdout: bytesToString(Uint8Array.from(this.stdout)),
+            stderr: bytesToString(Uint8Array.from(this.stderr)),
+        };
+    }
+}
+
+// What a program's help tells about the options it takes. A program without options ignores
+// its arguments and starts its dialogue, which stops at once on the missing input file.
+function probeOptions(program) {
+    const help = program.run(["--help"], null);
+    const says = (option) => help.status === 0 && help.stdout.includes(option);
+    const version = says("--version") ? program.run(["--version"], null).stdout.trim() : "";
+    return {
+        options: says("--quiet") && says("--answer"),
+        trace: says("--trace"),
+        tree: says("--tree"),
+        summary: says("--summary"),
+        version,
+    };
+}
+
+// Loads a program from its Emscripten module factory and learns which options it has.
+export async function loadProgram(name, factory) {
+    const program = new Program(name);
+    await program.instantiate(factory);
+    program.has = probeOptions(program);
+    return program;
+}

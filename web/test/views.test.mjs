@@ -1,0 +1,137 @@
+// views.test.mjs -- the readers of the programs' output, on outputs as the programs print them.
+import { describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { alignCodes, parseDot, parseResults, parseSummary, parseTable, parseTrace, stripDialogue }
+    from "../views.js";
+
+const menu = "Choose an option (1 - Display all 6 arrays with compression rate, 2 - Display " +
+    "ciphered text): ";
+const question = "Would you like to decrypt the ciphered text? (y/n): ";
+const header = "Letter ASCII  Occurence Frequency Order  Huffman\n";
+const row = "A      65     1         1.0000    1      \n";
+const rate = "Compression rate: 100.000000\n";
+
+describe("stripDialogue", () => {
+    const cases = [
+        { name: "tablecoder, answer 1",
+          output: "Initializing letters...\nCalculating occurences...\n" +
+              "Calculating frequencies...\nCalculating frequencies order...\n" +
+              `Building huffman tree...\nEncoding letters...\n${menu}${header}${row}${rate}`,
+          results: `${header}${row}${rate}` },
+        { name: "treecoder, answer 2 and y",
+          output: "Calculating occurences...\nCalculating frequencies...\n" +
+              "Calculating frequencies order...\nBuilding huffman tree...\nEncoding letters...\n" +
+              `${menu}Compression rate: 75.000000\n0110\n${question}HI\n`,
+          results: "Compression rate: 75.000000\n0110\nHI\n" },
+        { name: "a text whose lines look like progress lines is kept after the menu",
+          output: `Encoding letters...\n${menu}0\n${question}Encoding letters...\n`,
+          results: "0\nEncoding letters...\n" },
+    ];
+    for (const { name, output, results } of cases) {
+        it(name, () => assert.equal(stripDialogue(output), results));
+    }
+});
+
+describe("parseTable", () => {
+    it("keeps every cell as printed: the space, nan and a one-leaf tree's empty code", () => {
+        const table = parseTable(header +
+            "       32     0         nan       1      1\n" +
+            "A      65     12345678901 1.0000  1      \n" +
+            "Compression rate: 0.000000\n");
+        assert.deepEqual(table, {
+            header: ["Letter", "ASCII", "Occurence", "Frequency", "Order", "Huffman"],
+            rows: [[" ", "32", "0", "nan", "1", "1"],
+                   ["A", "65", "12345678901", "1.0000", "1", ""]],
+            rate: "Compression rate: 0.000000",
+        });
+    });
+
+    it("gives null for output without a table or with a broken row", () => {
+        assert.equal(parseTable("Failed to IronHeel.txt\n"), null);
+        assert.equal(parseTable(`${header}A 65\nCompression rate: 1\n`), null);
+    });
+});
+
+describe("parseResults", () => {
+    const cases = [
+        { name: "treecoder's rate line comes first", output: "Compression rate: 1.5\n0110\nHI\n",
+          results: { encoded: "0110", decoded: "HI" } },
+        { name: "tablecoder prints none", output: "0110\nHI\n",
+          results: { encoded: "0110", decoded: "HI" } },
+        { name: "an empty text", output: "\n\n", results: { encoded: "", decoded: "" } },
+        { name: "a failed run", output: "Failed to IronHeel.encoded.txt\n", results: null },
+    ];
+    for (const { name, output, results } of cases) {
+        it(name, () => assert.deepEqual(parseResults(output), results));
+    }
+});
+
+describe("parseTrace", () => {
+    it("finds the leaves, each merge's live entries and its outcome", () => {
+        const trace = parseTrace("Leaves: T 2, E 2, A 1\n" +
+            "Merge 1: T 2, E 2, A 1 -> 0: A 1, 1: E 2, parent 3\n" +
+            "Merge 2: (A E) 3, T 2 -> 0: T 2, 1: (A E) 3, parent 5\n");
+        assert.deepEqual(trace.start, ["Leaves: T 2, E 2, A 1"]);
+        assert.deepEqual(trace.steps.map((step) => [step.number, step.entries, step.outcome]), [
+            [1, ["T 2", "E 2", "A 1"], "0: A 1, 1: E 2, parent 3"],
+            [2, ["(A E) 3", "T 2"], "0: T 2, 1: (A E) 3, parent 5"],
+        ]);
+    });
+
+    it("keeps a merge line it cannot take apart as it is", () => {
+        const [step] = parseTrace("Merge 1: joined\n").steps;
+        assert.deepEqual(step, { number: 1, line: "Merge 1: joined", entries: null, outcome: "" });
+    });
+});
+
+describe("parseDot", () => {
+    const cases = [
+        { name: "a graph alone", output: "digraph huffman {\n  a -> b;\n}\n",
+          dot: "digraph huffman {\n  a -> b;\n}\n" },
+        { name: "a graph after other lines", output: "Merge 1: x\nstrict digraph {\n}\n",
+          dot: "strict digraph {\n}\n" },
+        { name: "no graph", output: "Usage: treecoder [OPTION]... [INPUT]\n", dot: null },
+    ];
+    for (const { name, output, dot } of cases) {
+        it(name, () => assert.equal(parseDot(output), dot));
+    }
+});
+
+describe("parseSummary", () => {
+    it("reads the figures in their order, n/a included", () => {
+        assert.deepEqual(parseSummary("Symbols counted: 0\nEntropy: n/a\nEfficiency: 99.09%\n"), [
+            { name: "Symbols counted", value: "0" },
+            { name: "Entropy", value: "n/a" },
+            { name: "Efficiency", value: "99.09%" },
+        ]);
+    });
+
+    it("gives null for anything else", () => {
+        assert.equal(parseSummary(""), null);
+        assert.equal(parseSummary("Usage: treecoder [OPTION]... [INPUT]\n  --summary\n"), null);
+    });
+});
+
+describe("alignCodes", () => {
+    const table = { rows: [[" ", "32", "2", "0.25", "1", "11"],
+                           ["A", "65", "1", "0.125", "4", "101"],
+                           ["T", "84", "2", "0.25", "3", "00"]] };
+    const cases = [
+        { name: "every symbol of the decoded text takes its code",
+          encoded: "0010111", decoded: "TA ", limit: Infinity, pieces: "T00 A101  11", end: 7 },
+        { name: "stops at the limit", encoded: "0010111", decoded: "TA ", limit: 1,
+          pieces: "T00", end: 2 },
+        { name: "stops where the two texts disagree", encoded: "0011", decoded: "TA",
+          limit: Infinity, pieces: "T00", end: 2 },
+        { name: "stops at a symbol without a code", encoded: "", decoded: "Z", limit: Infinity,
+          pieces: "", end: 0 },
+    ];
+    for (const { name, encoded, decoded, limit, pieces, end } of cases) {
+        it(name, () => {
+            const aligned = alignCodes(encoded, decoded, table, limit);
+            const shown = aligned.pieces.map((piece) => piece.letter + piece.code).join(" ");
+            assert.equal(shown, pieces);
+            assert.equal(aligned.end, end);
+        });
+    }
+});

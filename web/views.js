@@ -1,0 +1,164 @@
+// views.js -- reads what the programs print into the pieces that the page shows.
+//
+// One small function per kind of output, each taking the program's standard output as it was
+// printed. The page computes nothing of its own: every number it shows is a piece of one of
+// these outputs. A function that does not recognise its output returns null, and the page then
+// leaves that panel empty.
+
+// The lines that a program run without options prints around its results, and the two
+// questions, which it prints with no line end before the answer is read.
+const progressLines = [
+    "Initializing letters...",
+    "Calculating occurences...",
+    "Calculating frequencies...",
+    "Calculating frequencies order...",
+    "Building huffman tree...",
+    "Encoding letters...",
+];
+const questions = [
+    "Choose an option (1 - Display all 6 arrays with compression rate, 2 - Display " +
+        "ciphered text): ",
+    "Would you like to decrypt the ciphered text? (y/n): ",
+];
+
+// The results alone of a run of the dialogue: its output without the progress lines at the
+// start and without the questions, that is, what the quiet option prints.
+export function stripDialogue(output) {
+    let rest = output;
+    for (let cut = true; cut;) {
+        cut = false;
+        for (const line of progressLines) {
+            if (rest.startsWith(line + "\n")) {
+                rest = rest.slice(line.length + 1);
+                cut = true;
+            }
+        }
+    }
+    for (const question of questions) {
+        rest = rest.split(question).join("");
+    }
+    return rest;
+}
+
+// Output as lines, without the empty piece after the last line end.
+function linesOf(output) {
+    const lines = output.split("\n");
+    if (lines.at(-1) === "") {
+        lines.pop();
+    }
+    return lines;
+}
+
+const rateLabel = "Compression rate:";
+
+// The statistics table of answer 1: {header, rows, rate}. `header` holds the six column titles,
+// each row the six cells as printed (letter, ASCII, occurrence, frequency, order, code; the code
+// of a one-leaf tree is empty), `rate` the whole rate line.
+export function parseTable(output) {
+    const lines = linesOf(output);
+    const start = lines.findIndex((line) => line.startsWith("Letter "));
+    if (start < 0) {
+        return null;
+    }
+    const header = lines[start].trim().split(/\s+/);
+    const rows = [];
+    let rate = "";
+    for (const line of lines.slice(start + 1)) {
+        if (line.startsWith(rateLabel)) {
+            rate = line;
+            break;
+        }
+        // The first cell is the letter itself, which is a space in the space's row.
+        const cells = [line[0], ...line.slice(1).trim().split(/\s+/)];
+        if (cells.length === 5) {
+            cells.push("");
+        }
+        if (cells.length !== header.length) {
+            return null;
+        }
+        rows.push(cells);
+    }
+    return { header, rows, rate };
+}
+
+// The results of answer 2 with decoding: {encoded, decoded}, the two lines that follow the rate
+// line that treecoder prints first.
+export function parseResults(output) {
+    const lines = linesOf(output).filter((line) => !line.startsWith(rateLabel));
+    if (lines.length !== 2) {
+        return null;
+    }
+    return { encoded: lines[0], decoded: lines[1] };
+}
+
+// The build of the tree: {start, steps}. `start` is what comes before the first merge (the
+// leaves in their starting order); each step is one line "Merge N: ...", with the live entries
+// in the order the sort left them and then the outcome. The entries are told apart by commas,
+// bars or runs of blanks, and end where the outcome starts with an arrow or a semicolon; where
+// that fails a step keeps its line alone (entries null) and is shown as printed.
+export function parseTrace(output) {
+    const lines = linesOf(output);
+    const first = lines.findIndex((line) => /^Merge \d+:/.test(line));
+    const start = (first < 0 ? lines : lines.slice(0, first)).filter((line) => line.trim() !== "");
+    const steps = [];
+    for (const line of first < 0 ? [] : lines.slice(first)) {
+        const match = /^Merge (\d+):\s*(.*)$/.exec(line);
+        if (match === null) {
+            continue;
+        }
+        const [, number, rest] = match;
+        const split = /\s*(->|=>|→|;)\s*/.exec(rest);
+        const live = split === null ? rest : rest.slice(0, split.index);
+        const outcome = split === null ? "" : rest.slice(split.index + split[0].length);
+        const entries = live.replace(/^\[|\]$/g, "").split(/\s*[,|]\s*|\s{2,}|\]\s*\[/)
+            .filter((entry) => entry !== "");
+        steps.push({
+            number: Number(number),
+            line,
+            entries: entries.length >= 2 ? entries : null,
+            outcome,
+        });
+    }
+    if (start.length === 0 && steps.length === 0) {
+        return null;
+    }
+    return { start, steps };
+}
+
+// The Graphviz graph of the tree: the text from its first line ("digraph ..." or "graph ...").
+export function parseDot(output) {
+    const start = output.search(/^(strict\s+)?(di)?graph\b/m);
+    return start < 0 ? null : output.slice(start);
+}
+
+// The figures: [{name, value}] for each "Name: value" line, in the printed order.
+export function parseSummary(output) {
+    const figures = [];
+    for (const line of linesOf(output)) {
+        const match = /^([^:]+):\s(.*)$/.exec(line);
+        if (match === null) {
+            return null;
+        }
+        figures.push({ name: match[1], value: match[2] });
+    }
+    return figures.length > 0 ? figures : null;
+}
+
+// Lines up the encoded text with the decoded text: for each decoded symbol, {letter, code,
+// start}, the piece of the encoded text from `start` on that is that symbol's code in the table.
+// Goes as far as the two agree, at most `limit` symbols, and gives back how many encoded
+// characters it covered.
+export function alignCodes(encoded, decoded, table, limit = Infinity) {
+    const codeOf = new Map(table.rows.map((row) => [row[0], row.at(-1)]));
+    const pieces = [];
+    let position = 0;
+    for (const letter of decoded) {
+        const code = codeOf.get(letter);
+        if (pieces.length >= limit || !code || !encoded.startsWith(code, position)) {
+            break;
+        }
+        pieces.push({ letter, code, start: position });
+        position += code.length;
+    }
+    return { pieces, end: position };
+}
