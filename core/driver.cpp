@@ -2,12 +2,15 @@
 #include "driver.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
+
+#include <cstdio>
 
 #include <span>
 
 #include "block_stream.h"
 #include "encoded_file.h"
+#include "encoded_output.h"
 #include "statistics_table.h"
 
 namespace huffman::driver_detail {
@@ -62,44 +65,40 @@ constexpr char menu_prompt[] =
     "text): ";
 constexpr char decoding_question[] = "Would you like to decrypt the ciphered text? (y/n): ";
 
-// Opens the encoded file for writing from its start. An existing file is opened for update and
-// cut to its new length once written (cut_to_length), rather than emptied at once: rewriting
-// its blocks in place spares the file system freeing them all and allocating them again, which
-// costs more than the writing itself when the file of an earlier run is large. What the file
-// holds at the end is the same.
-std::FILE* open_for_rewriting(const char* name, bool& in_place) {
-    std::FILE* const existing = std::fopen(name, "r+");
-    in_place = existing != nullptr;
-    return in_place ? existing : std::fopen(name, "w");
-}
-
-// Cuts a regular file rewritten in place to the `length` written; a device such as /dev/null
-// has no length to cut.
-bool cut_to_length(std::FILE* file, std::uint64_t length) {
-    struct stat status {};
-    if (std::fflush(file) != 0 || fstat(fileno(file), &status) != 0) {
-        return false;
+// The encoded file as a stream for the encoder: each write goes whole through the handle, and
+// so through its descriptor; the encoder's own buffer makes a second one useless.
+unique_file stream_onto(encoded_output& file) {
+    const cookie_io_functions_t functions = {
+        nullptr,
+        [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+            return static_cast<encoded_output*>(cookie)->write({data, size}) == output_status::ok
+                       ? static_cast<ssize_t>(size)
+                       : -1;
+        },
+        nullptr, nullptr};
+    unique_file stream(fopencookie(&file, "w", functions));
+    if (stream) {
+        std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     }
-    return !S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) <= length ||
-           ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
+    return stream;
 }
 
 }  // namespace
 
 void print_header(std::FILE* console) { print_table_header(console); }
 
-void ask_menu(const run_settings& settings, std::FILE* console) {
+stream_failure ask_menu(const run_settings& settings, std::FILE* console) {
     if (!settings.quiet) {
         std::fputs(menu_prompt, console);
-        std::fflush(console);
     }
+    return flush_output(console);
 }
 
-void ask_decoding(const run_settings& settings, std::FILE* console) {
+stream_failure ask_decoding(const run_settings& settings, std::FILE* console) {
     if (!settings.quiet) {
         std::fputs(decoding_question, console);
-        std::fflush(console);
     }
+    return flush_output(console);
 }
 
 bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
@@ -126,25 +125,23 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
         report_input_failure(console, files);
         return false;
     }
-    bool in_place = false;
-    unique_file encoded(open_for_rewriting(files.encoded.c_str(), in_place));
-    if (!encoded) {
+    // Never emptied first and never read back; a file not written whole is removed or emptied
+    // when `encoded` goes (see encoded_output.h).
+    opened_output encoded = open_encoded_output(files.encoded.c_str(), fileno(input));
+    const unique_file stream =
+        encoded.status == output_status::ok ? stream_onto(encoded.file) : nullptr;
+    if (!stream) {
         report_failure(console, files.encoded);
         return false;
     }
-    // The encoder gathers the codes in its own large buffer; a second one in the stream would
-    // only copy them again.
-    std::setvbuf(encoded.get(), nullptr, _IONBF, 0);
-    const encode_result result = encode_text(codes, input, encoded.get());
-    const bool cut = !in_place || result.status != coding_status::done ||
-                     cut_to_length(encoded.get(), result.coded_bits);
-    // A full disk may show only when the file is closed, so the rate waits for the close.
-    const bool closed = std::fclose(encoded.release()) == 0;
+    const encode_result result = encode_text(codes, input, stream.get());
     if (result.status == coding_status::input_failed) {
         report_input_failure(console, files);
         return false;
     }
-    if (result.status == coding_status::output_failed || !cut || !closed) {
+    // A full disk may show only when the file is closed, so the rate waits for the close.
+    if (result.status == coding_status::output_failed ||
+        encoded.file.finish() != output_status::ok) {
         report_failure(console, files.encoded);
         return false;
     }
@@ -171,6 +168,18 @@ bool decode_encoded(const run_files& files, const huffman_node* huffman_root,
         return false;
     }
     return true;
+}
+
+int end_of_output(const char* program_name, std::FILE* console, stream_failure console_failure,
+                  int status) {
+    if (!console_failure) {
+        console_failure = flush_output(console);
+    }
+    if (console_failure) {
+        print_stream_failure(program_name, console_failure);
+        return EXIT_FAILURE;
+    }
+    return status;
 }
 
 }  // namespace huffman::driver_detail

@@ -20,6 +20,7 @@
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
+#include "standard_streams.h"
 
 namespace huffman {
 
@@ -74,17 +75,22 @@ struct run_input {
                                   std::FILE* console);
 
 void print_header(std::FILE* console);
-// The prompts are left out when the run is quiet; they are flushed, since they must be on the
-// console before the program waits for the answer.
-void ask_menu(const run_settings& settings, std::FILE* console);
-void ask_decoding(const run_settings& settings, std::FILE* console);
+// The prompts are left out when the run is quiet. The console is flushed all the same, since
+// what it holds must be seen before the program waits for the answer; what went wrong with it
+// is returned.
+[[nodiscard]] stream_failure ask_menu(const run_settings& settings, std::FILE* console);
+[[nodiscard]] stream_failure ask_decoding(const run_settings& settings, std::FILE* console);
 
-// Carries out the menu answer. Returns false when an option failed to read or write a file.
+// Carries out the menu answer. Returns false when an option failed to read or write a file, or
+// when a question could not be shown (`console_failure` then tells why).
 template <statistics_store Store>
 bool run_option(const run_settings& settings, run_input& input, const Store& store,
-                const huffman_node* huffman_root, std::FILE* answers, std::FILE* console) {
+                const huffman_node* huffman_root, std::FILE* answers, std::FILE* console,
+                stream_failure& console_failure) {
     constexpr coder_description program = description_of<Store>;
-    ask_menu(settings, console);
+    if ((console_failure = ask_menu(settings, console))) {
+        return false;
+    }
     const std::optional<std::int32_t> int_option =
         settings.answer ? settings.answer : read_menu_option(answers);
     if (int_option == 1) {
@@ -99,21 +105,20 @@ bool run_option(const run_settings& settings, run_input& input, const Store& sto
             !echo_encoded(settings.files, console)) {
             return false;
         }
-        ask_decoding(settings, console);
+        if ((console_failure = ask_decoding(settings, console))) {
+            return false;
+        }
         const bool decode = settings.decode ? *settings.decode : read_decoding_answer(answers);
         return !decode || decode_encoded(settings.files, huffman_root, console);
     }
     return true;  // any other answer, or none: no option runs
 }
 
-}  // namespace driver_detail
-
-// Runs a program as `settings` say from its first progress line to the end of its option,
-// reading the answers that the settings do not give from `answers` and printing everything on
-// `console`. Returns the exit status: 0, or 1 when the input or the encoded file could not be
-// read or written. Whatever the ending, the store and the tree release what they hold.
+// The stages from the first progress line to the end of the option. Returns false when the
+// input or the encoded file could not be read or written, or a question could not be shown.
 template <statistics_store Store>
-int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* console) {
+bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* console,
+                stream_failure& console_failure) {
     constexpr coder_description program = description_of<Store>;
     const auto progress = [&](const char* line) {
         if (!settings.quiet) {
@@ -129,7 +134,7 @@ int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* conso
     driver_detail::run_input input{&settings.files, nullptr};
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
-        return EXIT_FAILURE;
+        return false;
     }
     count_letters(store, counts);
     progress("Calculating frequencies...\n");
@@ -140,9 +145,28 @@ int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* conso
     const huffman_tree huffman_root = build_huffman_tree(std::as_const(store));
     progress("Encoding letters...\n");
     assign_codes(store, huffman_root.get());
-    const bool done = driver_detail::run_option(settings, input, std::as_const(store),
-                                                huffman_root.get(), answers, console);
-    return done ? EXIT_SUCCESS : EXIT_FAILURE;
+    return driver_detail::run_option(settings, input, std::as_const(store), huffman_root.get(),
+                                     answers, console, console_failure);
+}
+
+// Ends a run whose output went to `console`: flushes it, and tells on standard error when it
+// failed to take the output. Returns `status`, or 1 after such a failure.
+int end_of_output(const char* program_name, std::FILE* console, stream_failure console_failure,
+                  int status);
+
+}  // namespace driver_detail
+
+// Runs a program as `settings` say from its first progress line to the end of its option,
+// reading the answers that the settings do not give from `answers` and printing everything on
+// `console`. Returns the exit status: 0, or 1 when the input or the encoded file could not be
+// read or written, or `console` failed to take the dialogue, which a line on standard error
+// then tells. Whatever the ending, the store and the tree release what they hold.
+template <statistics_store Store>
+int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* console) {
+    stream_failure console_failure{};
+    const bool done = driver_detail::run_stages<Store>(settings, answers, console, console_failure);
+    return driver_detail::end_of_output(description_of<Store>.name, console, console_failure,
+                                        done ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 // The exit status of a usage error.
@@ -155,13 +179,20 @@ template <statistics_store Store>
 int run_program(int argc, char* argv[]) {
     constexpr coder_description program = description_of<Store>;
     const command_line line = parse_command_line(argc, argv, program);
+    if (line.action != command_action::usage_error) {
+        // Before any file is opened, so that none can take a standard descriptor's number.
+        if (const stream_failure failure = open_standard_streams()) {
+            print_stream_failure(program.name, failure);
+            return EXIT_FAILURE;
+        }
+    }
     switch (line.action) {
         case command_action::help:
             print_usage(stdout, program);
-            return EXIT_SUCCESS;
+            return driver_detail::end_of_output(program.name, stdout, {}, EXIT_SUCCESS);
         case command_action::version:
             print_version(stdout, program);
-            return EXIT_SUCCESS;
+            return driver_detail::end_of_output(program.name, stdout, {}, EXIT_SUCCESS);
         case command_action::usage_error:
             std::fprintf(stderr, "%s: %s (see '%s --help')\n", program.name, line.error.c_str(),
                          program.name);

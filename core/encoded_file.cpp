@@ -43,7 +43,8 @@ encode_result encode_text(const symbol_codes& codes, std::FILE* input, std::FILE
         encode_into(block, *table, out);
     });
     flush(out);
-    if (!out.failed && std::fflush(encoded) != 0) {
+    // A stream may take a write that its file then refuses; the error flag remembers it.
+    if (!out.failed && (std::fflush(encoded) != 0 || std::ferror(encoded) != 0)) {
         out.failed = true;
     }
     const coding_status status = !read        ? coding_status::input_failed

@@ -1,9 +1,12 @@
 // program_runner.h -- runs a built program in a folder with piped answers, as a user would.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -12,6 +15,8 @@
 struct program_run {
     std::string output;  // everything the program printed on standard output
     int status = -1;     // its exit status, or -1 when it did not exit normally
+    std::string errors;  // everything it printed on standard error, when that was captured
+    int signal = 0;      // the signal that ended it, or 0
 };
 
 inline std::string read_stream(std::FILE* file) {
@@ -24,39 +29,179 @@ inline std::string read_stream(std::FILE* file) {
     return text;
 }
 
-// Runs `program` with no arguments in `dir`. Its standard input holds `answers`, or is closed
-// when there are none.
-inline program_run run_program(const std::filesystem::path& program,
-                               const std::filesystem::path& dir,
-                               const std::optional<std::string>& answers) {
-    std::FILE* const in = std::tmpfile();
-    std::FILE* const out = std::tmpfile();
-    if (answers) {
-        std::fwrite(answers->data(), 1, answers->size(), in);
+// Where the program's standard output goes.
+enum class output_kind {
+    captured,     // a file, read back into program_run::output
+    closed,       // descriptor 1 is closed
+    to_path,      // the file at run_setup::output_path, such as /dev/full
+    broken_pipe,  // a pipe whose reading end is already closed
+};
+
+struct run_setup {
+    std::optional<std::string> answers;  // standard input; nullopt: it is closed
+    output_kind output = output_kind::captured;
+    std::filesystem::path output_path;  // for output_kind::to_path
+    bool capture_errors = true;         // false: standard error is the test's own
+    bool ignore_sigpipe = false;
+    // A limit on the size of the files the program writes, with SIGXFSZ ignored, so that a
+    // write past it fails as on a full disk.
+    std::optional<rlim_t> file_size_limit;
+};
+
+// A program started in a folder, killed at the end of the handle's life if still running.
+class program_process {
+  public:
+    program_process(const std::filesystem::path& program, const std::filesystem::path& dir,
+                    const run_setup& setup)
+        : in_(std::tmpfile()), out_(std::tmpfile()), err_(std::tmpfile()) {
+        if (setup.answers) {
+            std::fwrite(setup.answers->data(), 1, setup.answers->size(), in_);
+        }
+        std::fflush(in_);
+        std::rewind(in_);
+        int unread[2] = {-1, -1};
+        if (setup.output == output_kind::broken_pipe && pipe(unread) == 0) {
+            close(unread[0]);
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            enter_child(program, dir, setup, unread[1]);
+        }
+        if (unread[1] >= 0) {
+            close(unread[1]);
+        }
     }
-    std::fflush(in);
-    std::rewind(in);
-    program_run run;
-    const pid_t child = fork();
-    if (child == 0) {
+    ~program_process() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::fclose(in_);
+        std::fclose(out_);
+        std::fclose(err_);
+    }
+    program_process(const program_process&) = delete;
+    program_process& operator=(const program_process&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // True while the program has not ended (it is not reaped by asking).
+    bool running() const {
+        siginfo_t info{};
+        return pid_ > 0 && !reaped_ &&
+               waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    }
+
+    // What the program has printed on standard output so far, read without moving the offset
+    // that it writes at.
+    std::string output_so_far() const {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = pread(fileno(out_), buffer, sizeof buffer,
+                                       static_cast<off_t>(text.size()))) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
+    // Waits for the program to end and gathers its run.
+    program_run wait() {
+        program_run run;
+        int wait_status = 0;
+        if (pid_ > 0 && waitpid(pid_, &wait_status, 0) == pid_) {
+            reaped_ = true;
+            if (WIFEXITED(wait_status)) {
+                run.status = WEXITSTATUS(wait_status);
+            } else if (WIFSIGNALED(wait_status)) {
+                run.signal = WTERMSIG(wait_status);
+            }
+        }
+        run.output = read_stream(out_);
+        run.errors = read_stream(err_);
+        return run;
+    }
+
+  private:
+    [[noreturn]] void enter_child(const std::filesystem::path& program,
+                                  const std::filesystem::path& dir, const run_setup& setup,
+                                  int pipe_end) {
         if (chdir(dir.c_str()) != 0) {
             _exit(126);
         }
-        if (answers) {
-            dup2(fileno(in), STDIN_FILENO);
+        if (setup.answers) {
+            dup2(fileno(in_), STDIN_FILENO);
         } else {
             close(STDIN_FILENO);
         }
-        dup2(fileno(out), STDOUT_FILENO);
+        switch (setup.output) {
+            case output_kind::captured:
+                dup2(fileno(out_), STDOUT_FILENO);
+                break;
+            case output_kind::closed:
+                close(STDOUT_FILENO);
+                break;
+            case output_kind::to_path: {
+                const int file = open(setup.output_path.c_str(), O_WRONLY);
+                if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
+                    _exit(126);
+                }
+                close(file);
+                break;
+            }
+            case output_kind::broken_pipe:
+                if (pipe_end < 0 || dup2(pipe_end, STDOUT_FILENO) < 0) {
+                    _exit(126);
+                }
+                close(pipe_end);
+                break;
+        }
+        if (setup.capture_errors) {
+            dup2(fileno(err_), STDERR_FILENO);
+        }
+        // The program meets the signals as a user's shell hands them over, whatever the test
+        // runner was started with.
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
+            std::signal(signal_number, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (setup.ignore_sigpipe) {
+            std::signal(SIGPIPE, SIG_IGN);
+        }
+        if (setup.file_size_limit) {
+            const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    int wait_status = 0;
-    if (child > 0 && waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
-        run.status = WEXITSTATUS(wait_status);
-    }
-    run.output = read_stream(out);
-    std::fclose(in);
-    std::fclose(out);
-    return run;
+
+    std::FILE* in_;
+    std::FILE* out_;
+    std::FILE* err_;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// Runs `program` with no arguments in `dir` as `setup` says, and waits for it to end.
+inline program_run run_program(const std::filesystem::path& program,
+                               const std::filesystem::path& dir, const run_setup& setup) {
+    program_process process(program, dir, setup);
+    return process.wait();
+}
+
+// Runs `program` with no arguments in `dir`. Its standard input holds `answers`, or is closed
+// when there are none; its standard error is the test's own.
+inline program_run run_program(const std::filesystem::path& program,
+                               const std::filesystem::path& dir,
+                               const std::optional<std::string>& answers) {
+    run_setup setup;
+    setup.answers = answers;
+    setup.capture_errors = false;
+    return run_program(program, dir, setup);
 }

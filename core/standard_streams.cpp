@@ -1,0 +1,61 @@
+// standard_streams.cpp -- filling the standard descriptors and checking standard output.
+#include "standard_streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+namespace huffman {
+
+namespace {
+
+bool is_open(int descriptor) { return fcntl(descriptor, F_GETFD) != -1 || errno != EBADF; }
+
+}  // namespace
+
+stream_failure open_standard_streams() {
+    stream_failure failure{};
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (is_open(descriptor)) {
+            continue;
+        }
+        if (descriptor == STDOUT_FILENO) {
+            failure = {output_write_error, EBADF};
+        }
+        const int null_device = open("/dev/null", O_RDWR);
+        if (null_device < 0) {
+            return {null_device_error, errno};
+        }
+        // open takes the lowest free number, and every lower one is open by now.
+        assert(null_device == descriptor);
+    }
+    return failure;
+}
+
+stream_failure flush_output(std::FILE* out) {
+    errno = 0;
+    if (std::fflush(out) != 0) {
+        return {output_write_error, errno != 0 ? errno : EIO};
+    }
+    // A failed write empties the buffer, so a later flush succeeds over the loss.
+    if (std::ferror(out) != 0) {
+        return {output_write_error, EIO};
+    }
+    return {};
+}
+
+std::string stream_failure_message(const char* program_name, const stream_failure& failure) {
+    assert(failure);
+    return std::string(program_name) + ": " + failure.what + ": " + std::strerror(failure.error) +
+           "\n";
+}
+
+void print_stream_failure(const char* program_name, const stream_failure& failure) {
+    // Standard error is unbuffered: the line goes out in one write.
+    std::fputs(stream_failure_message(program_name, failure).c_str(), stderr);
+}
+
+}  // namespace huffman

@@ -1,0 +1,46 @@
+// standard_streams.h -- the three standard descriptors made safe at start, and output checked.
+//
+// A program started with descriptor 0, 1 or 2 closed would hand that number to the next file
+// it opens, and then read its answers from that file or print into it. So the descriptors are
+// filled first of all; a closed standard output, where the dialogue would be lost, ends the
+// run at once. Later, wherever the program waits for its output to be seen (a question, the
+// end of the run), the output is flushed and a failed write ends the run too. Every such
+// failure is told in one line on standard error, the only thing the programs print there.
+// SIGPIPE keeps its default action: a reader that goes away ends the run as it ends a shell's.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace huffman {
+
+// A failure of a standard stream, told as "PROGRAM: WHAT: REASON".
+struct stream_failure {
+    const char* what = nullptr;  // nullptr: no failure
+    int error = 0;               // the errno value that gives REASON
+
+    explicit operator bool() const { return what != nullptr; }
+};
+
+constexpr char output_write_error[] = "write error on standard output";
+constexpr char null_device_error[] = "cannot open /dev/null";
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that none of them can
+// go to a file that the program opens later. Must run before any file is opened. Returns the
+// failure that ends the run: output_write_error with EBADF when standard output was closed,
+// or null_device_error when /dev/null could not be opened over a closed descriptor.
+[[nodiscard]] stream_failure open_standard_streams();
+
+// Flushes `out` and checks that nothing written to it so far was lost. Returns
+// output_write_error with the write's errno (EIO when an earlier write failed and its reason is
+// gone), or no failure.
+[[nodiscard]] stream_failure flush_output(std::FILE* out);
+
+// The line that tells of `failure`, with its line end: "tablecoder: write error on standard
+// output: No space left on device\n". Needs a failure.
+std::string stream_failure_message(const char* program_name, const stream_failure& failure);
+
+// Prints stream_failure_message on standard error.
+void print_stream_failure(const char* program_name, const stream_failure& failure);
+
+}  // namespace huffman
