@@ -265,10 +265,17 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "  %s -qa1 book.txt                   the table and rate of book.txt\n"
                  "  zcat book.gz | %s -a 2 -y -o book.encoded.txt -\n"
                  "  %s --tree=dot book.txt | dot -Tsvg > tree.svg\n"
-                 "\n"
-                 "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"
-                 "a file or standard output could not be read or written; 2 for a usage error.\n",
-                 program.name, program.name, program.name, program.name);
+                 "  %s --trace --tree book.txt         every merge, then the tree it made\n"
+                 "  %s --summary book.txt              how close the code comes to the entropy\n",
+                 program.name, program.name, program.name, program.name, program.name,
+                 program.name);
+    if (program.letter_view) {
+        std::fprintf(out, "  %s --letters=dot book.txt | dot -Tsvg > letters.svg\n", program.name);
+    }
+    std::fputs("\n"
+               "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"
+               "a file or standard output could not be read or written; 2 for a usage error.\n",
+               out);
 }
 
 }  // namespace huffman

@@ -16,11 +16,14 @@
 
 #include "answers.h"
 #include "block_stream.h"
+#include "build_trace.h"
+#include "code_summary.h"
 #include "command_line.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
 #include "standard_streams.h"
+#include "tree_view.h"
 
 namespace huffman {
 
@@ -45,16 +48,24 @@ template <class Store>
 concept statistics_store =
     std::default_initializable<Store> && (description_of<Store>.name != nullptr) &&
     requires(Store& store, const Store& coded, const symbol_counts& counts,
-             const huffman_node* huffman_root, std::FILE* out) {
+             const huffman_node* huffman_root, merge_observer* observer, std::FILE* out) {
         init_letters(store);
         count_letters(store, counts);
         compute_frequencies(store);
         rank_letters(store);
         { build_huffman_tree(coded) } -> std::same_as<huffman_tree>;
+        { build_huffman_tree(coded, observer) } -> std::same_as<huffman_tree>;
         assign_codes(store, huffman_root);
         print_letters(coded, out);
         { letter_codes(coded) } -> std::same_as<symbol_codes>;
     };
+
+// A store that can draw the structure holding its counts, for --letters: only a search tree
+// has a shape worth drawing, so only treecoder's store answers it.
+template <class Store>
+concept letter_view_store = requires(const Store& coded, view_format format, std::FILE* out) {
+    print_letter_view(coded, format, out);
+};
 
 namespace driver_detail {
 
@@ -169,12 +180,60 @@ int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* conso
                                         done ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
+// Prints the learner's views that `settings` ask for, instead of the dialogue. Counts, ranks,
+// builds the tree and assigns the codes as run_coder does, then prints on `console` the trace
+// (while the tree is built), the tree, the letters and the summary, those asked for in that
+// order with an empty line between two. Prints no progress line, asks nothing, writes no file.
+// Returns the exit status: 0, or 1 when the input could not be read ("Failed to NAME").
+template <statistics_store Store>
+int run_views(const run_settings& settings, std::FILE* console) {
+    // The parser offers --letters exactly when the store can draw them.
+    static_assert(description_of<Store>.letter_view == letter_view_store<Store>);
+    Store store{};
+    init_letters(store);
+    driver_detail::run_input input{&settings.files, nullptr};
+    symbol_counts counts;
+    if (!driver_detail::count_input(input, counts, console)) {
+        return EXIT_FAILURE;
+    }
+    count_letters(store, counts);
+    compute_frequencies(store);
+    rank_letters(store);
+    build_trace trace(console);
+    const huffman_tree huffman_root =
+        build_huffman_tree(std::as_const(store), settings.trace ? &trace : nullptr);
+    assign_codes(store, huffman_root.get());
+    bool shown = settings.trace;
+    const auto begin_view = [&] {
+        if (shown) {
+            std::fputc('\n', console);
+        }
+        shown = true;
+    };
+    if (settings.tree) {
+        begin_view();
+        print_tree(console, *settings.tree, huffman_root.get(), counts);
+    }
+    if constexpr (letter_view_store<Store>) {
+        if (settings.letters) {
+            begin_view();
+            print_letter_view(std::as_const(store), *settings.letters, console);
+        }
+    }
+    if (settings.summary) {
+        begin_view();
+        print_summary(console, figures_of(counts, letter_codes(std::as_const(store))));
+    }
+    return EXIT_SUCCESS;
+}
+
 // The exit status of a usage error.
 inline constexpr int usage_failure = 2;
 
-// A whole program: reads the command line, then shows the help or the version, or runs the
-// dialogue on the standard streams. Returns the exit status: 0, 1 when a file could not be
-// read or written, 2 for a usage error (told on standard error, before any file is opened).
+// A whole program: reads the command line, then shows the help or the version, prints the
+// views asked for, or runs the dialogue on the standard streams. Returns the exit status: 0, 1
+// when a file could not be read or written, 2 for a usage error (told on standard error, before
+// any file is opened).
 template <statistics_store Store>
 int run_program(int argc, char* argv[]) {
     constexpr coder_description program = description_of<Store>;
@@ -199,6 +258,10 @@ int run_program(int argc, char* argv[]) {
             return usage_failure;
         case command_action::run:
             break;
+    }
+    if (line.settings.wants_views()) {
+        return driver_detail::end_of_output(program.name, stdout, {},
+                                            run_views<Store>(line.settings, stdout));
     }
     return run_coder<Store>(line.settings, stdin, stdout);
 }

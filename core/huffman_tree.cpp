@@ -23,6 +23,9 @@ void sort_nodes(huffman_nodes& nodes, int num_nodes) {
 
 huffman_tree merge_nodes(huffman_nodes& nodes, int num_nodes, merge_observer* observer) {
     assert(num_nodes >= 0 && num_nodes <= alphabet_size);
+    if (observer != nullptr) {
+        observer->started(nodes, num_nodes);
+    }
     if (num_nodes == 0) {
         return nullptr;
     }

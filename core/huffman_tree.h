@@ -53,9 +53,16 @@ struct merge_step {
     const huffman_node* parent;
 };
 
-// Told of every merge as it happens; the build's result does not depend on it.
+// Told of the leaves as the build takes them and of every merge as it happens; the build's
+// result does not depend on it.
 class merge_observer {
   public:
+    // The leaves nodes[0] to nodes[num_nodes - 1] in the order the store placed them, before
+    // the first sort; also for fewer than two leaves, which make no merge.
+    virtual void started(const huffman_node* const* nodes, int num_nodes) {
+        static_cast<void>(nodes);
+        static_cast<void>(num_nodes);
+    }
     virtual void merged(const merge_step& step) = 0;
 
   protected:

@@ -66,12 +66,12 @@ void rank_letters(letter_table& table) {
     }
 }
 
-huffman_tree build_huffman_tree(const letter_table& table) {
+huffman_tree build_huffman_tree(const letter_table& table, merge_observer* observer) {
     huffman_nodes nodes;
     for (int row = 0; row < alphabet_size; ++row) {
         nodes[row] = new_huffman_node(table.letters[row], table.frequency[row]);
     }
-    return merge_nodes(nodes, alphabet_size);
+    return merge_nodes(nodes, alphabet_size, observer);
 }
 
 void assign_codes(letter_table& table, const huffman_node* huffman_root) {

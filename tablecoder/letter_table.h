@@ -42,8 +42,9 @@ void compute_frequencies(letter_table& table);
 // first, since only a strictly greater frequency takes the lead.
 void rank_letters(letter_table& table);
 
-// Makes one leaf per row, weighted by the row's frequency, and merges them.
-huffman_tree build_huffman_tree(const letter_table& table);
+// Makes one leaf per row, weighted by the row's frequency, and merges them. `observer`, when
+// given, sees the leaves and every merge.
+huffman_tree build_huffman_tree(const letter_table& table, merge_observer* observer = nullptr);
 
 // Stores each row's code, read off the tree that build_huffman_tree made from this table.
 void assign_codes(letter_table& table, const huffman_node* huffman_root);

@@ -16,6 +16,7 @@
 #include "input_text.h"
 #include "program_runner.h"
 #include "test_files.h"
+#include "test_texts.h"
 
 namespace fs = std::filesystem;
 using huffman::fold_for_encode;
@@ -95,29 +96,6 @@ std::string record(const program_run& run, const fs::path& dir) {
     }
     out += "=== exit status: " + std::to_string(run.status) + "\n";
     return out;
-}
-
-// A text whose symbol counts are the Fibonacci numbers 1, 1, 2, ..., 196418: Huffman coding
-// of such counts is a chain, and the rarest symbols get the longest code, 26 characters.
-std::string fibonacci_text() {
-    std::vector<long> left(huffman::alphabet_size);
-    long a = 1, b = 1;
-    for (long& count : left) {
-        count = a;
-        a = b;
-        b += count;
-    }
-    std::string text;
-    for (bool more = true; more;) {
-        more = false;
-        for (int position = 0; position < huffman::alphabet_size; ++position) {
-            if (left[static_cast<std::size_t>(position)]-- > 0) {
-                text += static_cast<char>(position == 0 ? ' ' : 'a' + position - 1);
-                more = true;
-            }
-        }
-    }
-    return text;
 }
 
 std::string every_odd_byte() {

@@ -146,11 +146,11 @@ void rank_letters(letter_root& root) {
     }
 }
 
-huffman_tree build_huffman_tree(const letter_root& root) {
+huffman_tree build_huffman_tree(const letter_root& root, merge_observer* observer) {
     huffman_nodes nodes;
     int num_nodes = 0;
     collect_leaves(root.get(), nodes, num_nodes);
-    return merge_nodes(nodes, num_nodes);
+    return merge_nodes(nodes, num_nodes, observer);
 }
 
 void assign_codes(letter_root& root, const huffman_node* huffman_root) {

@@ -80,8 +80,9 @@ void compute_frequencies(letter_root& root);
 // Gives the nodes the orders 1 to N, most frequent first.
 void rank_letters(letter_root& root);
 
-// Merges one leaf per node into a Huffman tree; an empty tree gives none.
-huffman_tree build_huffman_tree(const letter_root& root);
+// Merges one leaf per node into a Huffman tree; an empty tree gives none. `observer`, when
+// given, sees the leaves and every merge.
+huffman_tree build_huffman_tree(const letter_root& root, merge_observer* observer = nullptr);
 
 // Stores each node's code, read off the tree that build_huffman_tree made from this tree.
 void assign_codes(letter_root& root, const huffman_node* huffman_root);

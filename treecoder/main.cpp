@@ -1,5 +1,6 @@
 // treecoder -- Huffman-codes a text, keeping the statistics in a binary search tree.
 #include "driver.h"
 #include "letter_tree.h"
+#include "letter_view.h"
 
 int main(int argc, char* argv[]) { return huffman::run_program<huffman::letter_root>(argc, argv); }

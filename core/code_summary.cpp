@@ -1,0 +1,99 @@
+// code_summary.cpp -- computing and printing the figures of a code.
+#include "code_summary.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstring>
+
+namespace huffman {
+
+namespace {
+
+// Bits of a fixed-length code for `distinct` symbols, counted in integers so that an exact
+// power of two is not rounded up by a logarithm.
+int fixed_length_bits(int distinct) {
+    int bits = 0;
+    while ((1 << bits) < distinct) {
+        ++bits;
+    }
+    return bits;
+}
+
+std::optional<double> kraft_sum_of(const symbol_codes& codes) {
+    std::optional<double> sum;
+    for (const char* const code : codes.code) {
+        if (code != nullptr) {
+            sum = sum.value_or(0.0) + std::ldexp(1.0, -static_cast<int>(std::strlen(code)));
+        }
+    }
+    return sum;
+}
+
+void print_figure(std::FILE* out, const char* name, const std::optional<double>& value, int places,
+                  const char* unit) {
+    std::fprintf(out, "%s: ", name);
+    if (value) {
+        std::fprintf(out, "%.*f%s", places, *value, unit);
+    } else {
+        std::fputs("n/a", out);
+    }
+    std::fputc('\n', out);
+}
+
+}  // namespace
+
+code_figures figures_of(const symbol_counts& counts, const symbol_codes& codes) {
+    code_figures figures;
+    for (const std::int64_t count : counts.occurrence) {
+        figures.symbols_counted += count;
+        figures.distinct_symbols += count > 0 ? 1 : 0;
+    }
+    figures.kraft_sum = kraft_sum_of(codes);
+    if (figures.symbols_counted == 0) {
+        return figures;
+    }
+    const double total = static_cast<double>(figures.symbols_counted);
+    double entropy = 0.0;
+    double average = 0.0;
+    for (int position = 0; position < alphabet_size; ++position) {
+        const std::int64_t count = counts.occurrence[position];
+        const char* const code = codes.code[position];
+        if (count == 0 || code == nullptr) {
+            continue;
+        }
+        const double p = static_cast<double>(count) / total;
+        // p log2 (1 / p) rather than -p log2 p: a lone symbol then gives +0, not -0.
+        entropy += p * std::log2(total / static_cast<double>(count));
+        average += p * static_cast<double>(std::strlen(code));
+    }
+    figures.entropy = entropy;
+    figures.average_length = average;
+    if (average > 0.0) {
+        figures.efficiency = 100.0 * entropy / average;
+    }
+    // A prefix code is never shorter on average than the entropy; a difference below zero is
+    // rounding, which would print as "-0.000000".
+    figures.redundancy = std::max(0.0, average - entropy);
+    figures.fixed_length = fixed_length_bits(figures.distinct_symbols);
+    return figures;
+}
+
+void print_summary(std::FILE* out, const code_figures& figures) {
+    const char* const per_symbol = " bits per symbol";
+    std::fprintf(out, "Symbols counted: %" PRId64 "\n", figures.symbols_counted);
+    std::fprintf(out, "Distinct symbols: %d\n", figures.distinct_symbols);
+    print_figure(out, "Entropy", figures.entropy, 6, per_symbol);
+    print_figure(out, "Average code length", figures.average_length, 6, per_symbol);
+    print_figure(out, "Efficiency", figures.efficiency, 2, "%");
+    print_figure(out, "Redundancy", figures.redundancy, 6, per_symbol);
+    std::fputs("Fixed-length code: ", out);
+    if (figures.fixed_length) {
+        std::fprintf(out, "%d bits per symbol\n", *figures.fixed_length);
+    } else {
+        std::fputs("n/a\n", out);
+    }
+    print_figure(out, "Kraft sum", figures.kraft_sum, 6, "");
+}
+
+}  // namespace huffman

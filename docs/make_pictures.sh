@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Draws the pictures of the README from the code as it stands: the Huffman tree of the sample
+# text, rendered by Graphviz. Builds the release preset first when treecoder is not built yet.
+# Usage: docs/make_pictures.sh [BUILD_DIR]   (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/release}"
+command -v dot >/dev/null || { echo "make_pictures.sh: needs Graphviz's dot (apt-get install graphviz)" >&2; exit 1; }
+if [ ! -x "$build/treecoder/treecoder" ]; then
+    cmake --preset release
+    cmake --build --preset release --target treecoder
+fi
+"$build/treecoder/treecoder" --tree=dot examples/IronHeel.txt | dot -Tsvg -o docs/tree.svg
+echo "wrote docs/tree.svg"
