@@ -8,6 +8,7 @@
 
 #include "block_stream.h"
 #include "encoded_file.h"
+#include "parallel_coder.h"
 #include "statistics_table.h"
 
 namespace huffman::driver_detail {
@@ -110,7 +111,7 @@ bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
         input.spool = spooled(source);
     }
     std::FILE* const first_pass = input.spool ? input.spool.get() : opened.get();
-    if (first_pass == nullptr || !count_symbols(first_pass, counts)) {
+    if (first_pass == nullptr || !count_file(first_pass, input.threads, counts, input.ranges)) {
         report_input_failure(console, files);
         return false;
     }
@@ -135,7 +136,7 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
     // The encoder gathers the codes in its own large buffer; a second one in the stream would
     // only copy them again.
     std::setvbuf(encoded.get(), nullptr, _IONBF, 0);
-    const encode_result result = encode_text(codes, input, encoded.get());
+    const encode_result result = encode_file(codes, input_of_run.ranges, input, encoded.get());
     const bool cut = !in_place || result.status != coding_status::done ||
                      cut_to_length(encoded.get(), result.coded_bits);
     // A full disk may show only when the file is closed, so the rate waits for the close.
@@ -163,10 +164,10 @@ bool echo_encoded(const run_files& files, std::FILE* console) {
     return true;
 }
 
-bool decode_encoded(const run_files& files, const huffman_node* huffman_root,
+bool decode_encoded(const run_files& files, const huffman_node* huffman_root, int threads,
                     std::FILE* console) {
     const unique_file encoded(std::fopen(files.encoded.c_str(), "r"));
-    if (!encoded || !decode_text(huffman_root, encoded.get(), console)) {
+    if (!encoded || !decode_file(huffman_root, encoded.get(), threads, console)) {
         report_failure(console, files.encoded);
         return false;
     }

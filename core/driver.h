@@ -20,6 +20,7 @@
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
+#include "parallel_coder.h"
 
 namespace huffman {
 
@@ -59,9 +60,12 @@ namespace driver_detail {
 
 // The input of a run. A file that can be read twice is opened afresh for each pass; standard
 // input, a pipe or a FIFO is copied once into an unnamed temporary file that both passes read.
+// The counting pass leaves what the encoding pass needs to run on `threads` threads.
 struct run_input {
     const run_files* files;
     unique_file spool;
+    int threads = 1;
+    counted_ranges ranges{};
 };
 
 // The file steps of a run. Each opens its file, does its work, closes the file and prints the
@@ -71,7 +75,7 @@ struct run_input {
                                  std::FILE* console);
 [[nodiscard]] bool echo_encoded(const run_files& files, std::FILE* console);
 [[nodiscard]] bool decode_encoded(const run_files& files, const huffman_node* huffman_root,
-                                  std::FILE* console);
+                                  int threads, std::FILE* console);
 
 void print_header(std::FILE* console);
 // The prompts are left out when the run is quiet; they are flushed, since they must be on the
@@ -101,7 +105,7 @@ bool run_option(const run_settings& settings, run_input& input, const Store& sto
         }
         ask_decoding(settings, console);
         const bool decode = settings.decode ? *settings.decode : read_decoding_answer(answers);
-        return !decode || decode_encoded(settings.files, huffman_root, console);
+        return !decode || decode_encoded(settings.files, huffman_root, settings.threads, console);
     }
     return true;  // any other answer, or none: no option runs
 }
@@ -126,7 +130,7 @@ int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* conso
     }
     init_letters(store);
     progress("Calculating occurences...\n");
-    driver_detail::run_input input{&settings.files, nullptr};
+    driver_detail::run_input input{&settings.files, nullptr, settings.threads};
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
         return EXIT_FAILURE;
