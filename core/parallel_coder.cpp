@@ -319,6 +319,10 @@ bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& co
 
 encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges& ranges,
                                  int input, int output) {
+    bool regular = false;
+    if (size_of(input, regular) != ranges.size || !regular) {
+        return {coding_status::input_failed, 8 * ranges.size, 0};
+    }
     const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
     const std::array<std::uint64_t, 256> lengths = code_lengths(codes);
     const std::size_t count = ranges.histograms.size();
