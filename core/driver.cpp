@@ -11,6 +11,7 @@
 #include "block_stream.h"
 #include "encoded_file.h"
 #include "encoded_output.h"
+#include "parallel_coder.h"
 #include "statistics_table.h"
 
 namespace huffman::driver_detail {
@@ -109,7 +110,7 @@ bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
         input.spool = spooled(source);
     }
     std::FILE* const first_pass = input.spool ? input.spool.get() : opened.get();
-    if (first_pass == nullptr || !count_symbols(first_pass, counts)) {
+    if (first_pass == nullptr || !count_file(first_pass, input.threads, counts, input.ranges)) {
         report_input_failure(console, files);
         return false;
     }
@@ -134,7 +135,11 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
         report_failure(console, files.encoded);
         return false;
     }
-    const encode_result result = encode_text(codes, input, stream.get());
+    const encode_result result = encode_file(codes, input_of_run.ranges, input, stream.get(),
+                                             encoded.file.descriptor());
+    if (result.status == coding_status::done) {
+        encoded.file.wrote_in_place(result.coded_bits);
+    }
     if (result.status == coding_status::input_failed) {
         report_input_failure(console, files);
         return false;
@@ -160,10 +165,10 @@ bool echo_encoded(const run_files& files, std::FILE* console) {
     return true;
 }
 
-bool decode_encoded(const run_files& files, const huffman_node* huffman_root,
+bool decode_encoded(const run_files& files, const huffman_node* huffman_root, int threads,
                     std::FILE* console) {
     const unique_file encoded(std::fopen(files.encoded.c_str(), "r"));
-    if (!encoded || !decode_text(huffman_root, encoded.get(), console)) {
+    if (!encoded || !decode_file(huffman_root, encoded.get(), threads, console)) {
         report_failure(console, files.encoded);
         return false;
     }

@@ -22,6 +22,7 @@
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
+#include "parallel_coder.h"
 #include "standard_streams.h"
 #include "tree_view.h"
 
@@ -71,9 +72,12 @@ namespace driver_detail {
 
 // The input of a run. A file that can be read twice is opened afresh for each pass; standard
 // input, a pipe or a FIFO is copied once into an unnamed temporary file that both passes read.
+// The counting pass leaves what the encoding pass needs to run on `threads` threads.
 struct run_input {
     const run_files* files;
     unique_file spool;
+    int threads = 1;
+    counted_ranges ranges{};
 };
 
 // The file steps of a run. Each opens its file, does its work, closes the file and prints the
@@ -83,7 +87,7 @@ struct run_input {
                                  std::FILE* console);
 [[nodiscard]] bool echo_encoded(const run_files& files, std::FILE* console);
 [[nodiscard]] bool decode_encoded(const run_files& files, const huffman_node* huffman_root,
-                                  std::FILE* console);
+                                  int threads, std::FILE* console);
 
 void print_header(std::FILE* console);
 // The prompts are left out when the run is quiet. The console is flushed all the same, since
@@ -120,7 +124,7 @@ bool run_option(const run_settings& settings, run_input& input, const Store& sto
             return false;
         }
         const bool decode = settings.decode ? *settings.decode : read_decoding_answer(answers);
-        return !decode || decode_encoded(settings.files, huffman_root, console);
+        return !decode || decode_encoded(settings.files, huffman_root, settings.threads, console);
     }
     return true;  // any other answer, or none: no option runs
 }
@@ -142,7 +146,7 @@ bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* con
     }
     init_letters(store);
     progress("Calculating occurences...\n");
-    driver_detail::run_input input{&settings.files, nullptr};
+    driver_detail::run_input input{&settings.files, nullptr, settings.threads};
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
         return false;
@@ -191,7 +195,7 @@ int run_views(const run_settings& settings, std::FILE* console) {
     static_assert(description_of<Store>.letter_view == letter_view_store<Store>);
     Store store{};
     init_letters(store);
-    driver_detail::run_input input{&settings.files, nullptr};
+    driver_detail::run_input input{&settings.files, nullptr, settings.threads};
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
         return EXIT_FAILURE;

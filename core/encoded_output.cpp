@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cassert>
@@ -70,7 +71,14 @@ void discard_target() {
         return;
     }
     if (target.truncate) {
-        [[maybe_unused]] const int ignored = ftruncate(descriptor, 0);  // nothing more to try
+        // Other threads may still be writing at their offsets through the descriptor: it is
+        // pointed at /dev/null first, so that no write lands after the file is emptied.
+        const int file = dup(descriptor);
+        const int null_device = open("/dev/null", O_WRONLY);
+        if (null_device >= 0) {
+            dup2(null_device, descriptor);
+        }
+        [[maybe_unused]] const int ignored = ftruncate(file >= 0 ? file : descriptor, 0);
     }
     struct stat name {};
     if (target.remove && lstat(target.path, &name) == 0 &&
@@ -209,6 +217,14 @@ output_status encoded_output::finish() {
 void encoded_output::abandon() { file_.reset(); }
 
 std::uint64_t encoded_output::written() const { return file_ ? file_->written : 0; }
+
+int encoded_output::descriptor() const { return file_ ? file_->descriptor : -1; }
+
+void encoded_output::wrote_in_place(std::uint64_t length) {
+    if (file_) {
+        file_->written = std::max(file_->written, length);
+    }
+}
 
 opened_output open_encoded_output(const char* path, int input_descriptor) {
     opened_output opened;

@@ -58,6 +58,12 @@ class encoded_output {
 
     std::uint64_t written() const;  // bytes written so far; 0 when no file is held
 
+    // The descriptor, for a writer that places its bytes itself (pwrite at their offsets);
+    // -1 when no file is held. Such a writer then tells with wrote_in_place how many bytes it
+    // wrote from offset 0, so that finish cuts the file to that length.
+    int descriptor() const;
+    void wrote_in_place(std::uint64_t length);
+
   private:
     friend opened_output open_encoded_output(const char* path, int input_descriptor);
     std::unique_ptr<encoded_output_detail::open_file, encoded_output_detail::abandon_file> file_;

@@ -1,0 +1,96 @@
+// parallel_coder.h -- counting, encoding and decoding a regular file on several threads.
+//
+// Each pass cuts its file into ranges that threads take in turn and reads them with pread, so
+// that no thread waits on another's position in the file:
+// - counting keeps one byte histogram per range, and the first appearances of each range,
+//   merged in range order, are the file's;
+// - encoding knows from those histograms how long each range's codes are, so every range is
+//   encoded into its own buffer and written with pwrite at its final offset;
+// - decoding starts each range from the root: a prefix code falls into step with the true
+//   decoding after a few dozen code characters, so one thread joins the ranges in file order,
+//   re-decoding each range's start from its predecessor's true end state until the states
+//   meet, and prints the symbols in order.
+// Everything printed and written equals the sequential passes of input_text.h and
+// encoded_file.h (count_symbols, encode_text, decode_text), which stay the reference. The
+// *_file entry points fall back to those passes for one thread, a small file, or a stream
+// that is not a regular file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "encoded_file.h"
+#include "huffman_codes.h"
+#include "huffman_tree.h"
+#include "input_text.h"
+
+namespace huffman {
+
+// More threads than this would add buffers, not speed: it keeps the memory of a run at a few
+// MiB whatever -j asks for.
+constexpr int most_threads = 32;
+
+// Below this many bytes per range a thread costs more to start than it saves, so a novel of
+// a MiB or two is coded by the sequential passes.
+constexpr std::uint64_t least_range_size = std::uint64_t{1} << 20;
+
+// The thread count that -j asks for: `requested`, or for 0 every core that the process may
+// run on; at most most_threads.
+int usable_threads(int requested);
+
+// How a pass cuts its file. Any positive range_size gives the same results; the tests use
+// tiny ones to put range boundaries everywhere.
+struct parallel_shape {
+    int threads = 1;
+    std::uint64_t range_size = least_range_size;
+};
+
+// The shape of a pass over `size` bytes with `threads` threads: ranges of at least
+// least_range_size, a few per thread so that a thread slowed by the machine's other work
+// delays the pass by a small range only. One thread when the file holds one range.
+parallel_shape shape_for(std::uint64_t size, int threads);
+
+// What counting found, kept for the encoding pass: the file's size when counted and the byte
+// histogram of each range of `shape`.
+struct counted_ranges {
+    parallel_shape shape;
+    std::uint64_t size = 0;
+    std::vector<std::array<std::uint64_t, 256>> histograms;
+};
+
+// Counts the regular file `input` (a descriptor) from its start to its end as `shape` says.
+// `counts` then equals count_symbols on the same file, and `ranges` describes it. Returns false
+// when a read fails.
+[[nodiscard]] bool count_in_parallel(int input, const parallel_shape& shape,
+                                     symbol_counts& counts, counted_ranges& ranges);
+
+// Writes the codes of the regular file `input`, counted into `ranges`, to the regular file
+// `output` from its offset 0, as encode_text would; bytes of `output` past the codes are left
+// as they were. input_failed when a read fails or the input no longer matches its counts.
+[[nodiscard]] encode_result encode_in_parallel(const symbol_codes& codes,
+                                               const counted_ranges& ranges, int input,
+                                               int output);
+
+// Decodes the regular file `encoded` from its start to its end as `shape` says, printing on
+// `console` what decode_text would. Returns false when a read fails.
+[[nodiscard]] bool decode_in_parallel(const huffman_node* huffman_root, int encoded,
+                                      const parallel_shape& shape, std::FILE* console);
+
+// The passes of a run on `threads` threads (as -j gives them), each on a stream at its start.
+// They run in parallel when the stream is a regular file large enough and, for the encoder,
+// when `encoded` is a regular file and the input is still what was counted; otherwise they
+// run the sequential pass. count_file leaves `ranges` empty when it counted sequentially, and
+// encode_file then encodes sequentially too.
+[[nodiscard]] bool count_file(std::FILE* input, int threads, symbol_counts& counts,
+                              counted_ranges& ranges);
+// `encoded_descriptor` is the descriptor under `encoded` when the parallel encoder may write
+// through it at offsets, or -1; `encoded` takes the sequential pass's writes.
+[[nodiscard]] encode_result encode_file(const symbol_codes& codes, const counted_ranges& ranges,
+                                        std::FILE* input, std::FILE* encoded,
+                                        int encoded_descriptor);
+[[nodiscard]] bool decode_file(const huffman_node* huffman_root, std::FILE* encoded, int threads,
+                               std::FILE* console);
+
+}  // namespace huffman

@@ -1,0 +1,255 @@
+// parallel_coder_test.cpp -- the parallel passes against the sequential ones, on files held in
+// memory (memfd) and cut into ranges small enough to put a boundary everywhere.
+#include "parallel_coder.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <map>
+#include <random>
+
+#include "memory_streams.h"
+#include "reference_coder.h"
+#include "tree_helpers.h"
+
+namespace huffman {
+namespace {
+
+// The owning handle of a file descriptor.
+class memory_file {
+  public:
+    explicit memory_file(const std::string& content) : descriptor_(memfd_create("test", 0)) {
+        if (descriptor_ < 0 || write(descriptor_, content.data(), content.size()) !=
+                                   static_cast<ssize_t>(content.size())) {
+            std::abort();
+        }
+    }
+    ~memory_file() { close(descriptor_); }
+    memory_file(const memory_file&) = delete;
+    memory_file& operator=(const memory_file&) = delete;
+
+    int descriptor() const { return descriptor_; }
+    std::string content() const {
+        std::string text(static_cast<std::size_t>(lseek(descriptor_, 0, SEEK_END)), '\0');
+        if (pread(descriptor_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+            std::abort();
+        }
+        return text;
+    }
+
+  private:
+    int descriptor_;
+};
+
+symbol_codes codes_from(const huffman_node* root, std::map<char, std::string>& store) {
+    store = codes_of(root);
+    symbol_codes codes;
+    for (const auto& [letter, code] : store) {
+        codes.code[alphabet_position(letter)] = code.c_str();
+    }
+    return codes;
+}
+
+void expect_same_counts(const symbol_counts& parallel, const symbol_counts& sequential,
+                        const std::string& what) {
+    EXPECT_EQ(std::vector<std::int64_t>(std::begin(parallel.occurrence), std::end(parallel.occurrence)),
+              std::vector<std::int64_t>(std::begin(sequential.occurrence),
+                                        std::end(sequential.occurrence)))
+        << what;
+    EXPECT_EQ(std::string(parallel.first_seen, static_cast<std::size_t>(parallel.num_seen)),
+              std::string(sequential.first_seen, static_cast<std::size_t>(sequential.num_seen)))
+        << what;
+}
+
+std::string decoded_in_parallel(const std::string& encoded, const huffman_node* root,
+                                const parallel_shape& shape) {
+    const memory_file file(encoded);
+    memory_output console;
+    if (!decode_in_parallel(root, file.descriptor(), shape, console.stream())) {
+        std::abort();
+    }
+    return console.text();
+}
+
+// Texts where a range boundary matters: nothing, one character, one symbol, a letter whose first
+// appearance is the text's last character, and mixed text with bytes of every kind.
+std::vector<std::pair<const char*, std::string>> texts() {
+    std::mt19937 random(7);
+    std::string mixed(5000, ' ');
+    const std::string letters = "etaoin shrdlu,.;:\n\xe9QZ";
+    for (char& c : mixed) {
+        c = random() % 50 == 0 ? static_cast<char>(random() % 256)
+                               : letters[random() % letters.size()];
+    }
+    return {
+        {"empty", ""},
+        {"one character", "q"},
+        {"one symbol", std::string(300, 'a')},
+        {"last letter new", std::string(200, 'e') + " tea, eat" + "Z"},
+        {"no letter at all", "...\n!!\n"},
+        {"mixed", mixed},
+    };
+}
+
+const parallel_shape shapes[] = {{2, 1}, {3, 7}, {8, 64}, {2, 4096}, {3, 1 << 20}};
+
+TEST(parallel_coder, counts_as_the_sequential_pass_whatever_the_ranges) {
+    for (const auto& [name, text] : texts()) {
+        const symbol_counts sequential = counts_of_text(text);
+        for (const parallel_shape& shape : shapes) {
+            const memory_file input(text);
+            symbol_counts counts;
+            counted_ranges ranges;
+            ASSERT_TRUE(count_in_parallel(input.descriptor(), shape, counts, ranges));
+            expect_same_counts(counts, sequential, name);
+            EXPECT_EQ(ranges.size, text.size()) << name;
+        }
+    }
+}
+
+TEST(parallel_coder, encodes_and_decodes_as_the_sequential_passes) {
+    std::mt19937 random(42);
+    for (const auto& [name, text] : texts()) {
+        const symbol_counts counts = counts_of_text(text);
+        // Codes from the text's own counts, as a run makes them, and from a random tree.
+        std::vector<std::pair<char, double>> leaves;
+        for (int k = 0; k < counts.num_seen; ++k) {
+            const char symbol = counts.first_seen[k];
+            leaves.emplace_back(symbol, static_cast<double>(counts.occurrence[alphabet_position(symbol)]));
+        }
+        std::vector<std::pair<char, double>> random_leaves;
+        for (const char letter : alphabet()) {
+            random_leaves.emplace_back(letter, static_cast<double>(random() % 100));
+        }
+        for (const auto& tree_leaves : {leaves, random_leaves}) {
+            const huffman_tree root = tree_of(tree_leaves);
+            std::map<char, std::string> store;
+            const symbol_codes codes = codes_from(root.get(), store);
+            const std::string encoded = encode_in_memory(text, codes);
+            const std::string decoded = decode_in_memory(encoded, root.get()) + "\n";
+            for (const parallel_shape& shape : shapes) {
+                const memory_file input(text);
+                symbol_counts parallel_counts;
+                counted_ranges ranges;
+                ASSERT_TRUE(count_in_parallel(input.descriptor(), shape, parallel_counts, ranges));
+                const memory_file output("");
+                const encode_result result =
+                    encode_in_parallel(codes, ranges, input.descriptor(), output.descriptor());
+                ASSERT_EQ(result.status, coding_status::done) << name;
+                EXPECT_EQ(result.plain_bits, 8 * text.size()) << name;
+                EXPECT_EQ(result.coded_bits, encoded.size()) << name;
+                EXPECT_EQ(output.content(), encoded) << name << " by " << shape.range_size;
+                EXPECT_EQ(decoded_in_parallel(encoded, root.get(), shape), decoded)
+                    << name << " by " << shape.range_size;
+            }
+        }
+    }
+}
+
+TEST(parallel_coder, rewrites_an_existing_file_in_place_up_to_the_codes) {
+    const std::string text = "the cat sat on the mat, the rat ate it";
+    const huffman_tree root = tree_of(worked_example_leaves());
+    std::map<char, std::string> store;
+    const symbol_codes codes = codes_from(root.get(), store);
+    const std::string encoded = encode_in_memory(text, codes);
+    const std::string stale(encoded.size() + 100, 'x');
+    const memory_file input(text);
+    symbol_counts counts;
+    counted_ranges ranges;
+    ASSERT_TRUE(count_in_parallel(input.descriptor(), {3, 5}, counts, ranges));
+    const memory_file output(stale);
+    ASSERT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), output.descriptor()).status,
+              coding_status::done);
+    EXPECT_EQ(output.content(), encoded + stale.substr(encoded.size()));
+}
+
+TEST(parallel_coder, an_input_that_no_longer_matches_its_counts_fails_as_input) {
+    const huffman_tree root = tree_of(worked_example_leaves());
+    std::map<char, std::string> store;
+    const symbol_codes codes = codes_from(root.get(), store);
+    const memory_file counted("eat tea ate");
+    symbol_counts counts;
+    counted_ranges ranges;
+    ASSERT_TRUE(count_in_parallel(counted.descriptor(), {2, 4}, counts, ranges));
+    for (const std::string changed : {"eat tea at", "eat tea atee", "eee eee eee"}) {
+        const memory_file input(changed);
+        const memory_file output("");
+        EXPECT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), output.descriptor()).status,
+                  coding_status::input_failed)
+            << changed;
+    }
+}
+
+TEST(parallel_coder, decodes_files_the_encoder_did_not_write_as_the_sequential_pass) {
+    std::mt19937 random(5);
+    std::vector<huffman_tree> trees;
+    trees.emplace_back(nullptr);             // no tree: nothing ever decodes
+    trees.push_back(tree_of({{'K', 1.0}}));  // one leaf: no code ever completes
+    // Eight leaves of one weight: every code is 3 characters long, so a chunk that starts
+    // between two codes never falls into step and is re-decoded whole.
+    trees.push_back(tree_of({{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 1}, {'F', 1}, {'G', 1}, {'H', 1}}));
+    for (int k = 0; k < 5; ++k) {
+        std::vector<std::pair<char, double>> leaves;
+        for (const char letter : alphabet()) {
+            leaves.emplace_back(letter, static_cast<double>(random() % 1000));
+        }
+        trees.push_back(tree_of(leaves));
+    }
+    const std::string kinds[] = {"01", "0001", "01\n", "0111x"};
+    for (const huffman_tree& root : trees) {
+        for (const std::string& kind : kinds) {
+            std::string content(20000, '0');
+            for (char& c : content) {
+                c = kind[random() % kind.size()];
+            }
+            const std::string decoded = decode_in_memory(content, root.get()) + "\n";
+            for (const parallel_shape shape : {parallel_shape{3, 64}, parallel_shape{8, 1001}}) {
+                EXPECT_EQ(decoded_in_parallel(content, root.get(), shape), decoded) << kind;
+            }
+        }
+    }
+}
+
+TEST(parallel_coder, a_failed_read_fails_the_pass) {
+    // A descriptor open for writing only: every pread fails.
+    const memory_file file("0101 some text 0101");
+    const std::string path = "/proc/self/fd/" + std::to_string(file.descriptor());
+    const int write_only = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(write_only, 0);
+    symbol_counts counts;
+    counted_ranges ranges;
+    EXPECT_FALSE(count_in_parallel(write_only, {2, 4}, counts, ranges));
+    const huffman_tree root = tree_of(worked_example_leaves());
+    memory_output console;
+    EXPECT_FALSE(decode_in_parallel(root.get(), write_only, {2, 4}, console.stream()));
+    EXPECT_EQ(console.text(), "");
+    close(write_only);
+}
+
+TEST(parallel_coder, a_small_file_or_one_thread_takes_one_range) {
+    const struct {
+        std::uint64_t size;
+        int threads;
+        int expected_threads;
+    } cases[] = {
+        {0, 8, 1},
+        {least_range_size, 8, 1},              // a novel: the sequential passes
+        {2 * least_range_size - 1, 8, 1},
+        {std::uint64_t{1} << 30, 1, 1},        // the default
+        {2 * least_range_size, 8, 2},          // no range below least_range_size
+        {std::uint64_t{1} << 30, 8, 8},
+    };
+    for (const auto& c : cases) {
+        const parallel_shape shape = shape_for(c.size, c.threads);
+        EXPECT_EQ(shape.threads, c.expected_threads) << c.size << " " << c.threads;
+        EXPECT_GE(shape.range_size, c.expected_threads > 1 ? least_range_size : 1) << c.size;
+    }
+    EXPECT_EQ(usable_threads(3), 3);
+    EXPECT_EQ(usable_threads(1024), most_threads);
+    EXPECT_GE(usable_threads(0), 1);
+}
+
+}  // namespace
+}  // namespace huffman
