@@ -9,6 +9,8 @@
 #include <memory>
 #include <span>
 
+#include "progress_meter.h"
+
 namespace huffman {
 
 struct file_closer {
@@ -22,10 +24,11 @@ using unique_file = std::unique_ptr<std::FILE, file_closer>;
 constexpr std::size_t io_block_size = std::size_t{256} << 10;
 
 // Hands the open `file` to `consume` as a series of blocks (std::span<const unsigned char>)
-// in file order, from where it stands to its end. Returns false when a read fails; a read
-// error never passes for the end of the file.
+// in file order, from where it stands to its end, and adds each block to `meter` once consumed
+// (no meter: nullptr). Returns false when a read fails; a read error never passes for the end
+// of the file.
 template <class Consume>
-bool for_each_block(std::FILE* file, Consume&& consume) {
+bool for_each_block(std::FILE* file, Consume&& consume, progress_meter* meter = nullptr) {
     // Not cleared first: only what fread fills is ever read.
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
     std::size_t got = 0;
@@ -33,6 +36,9 @@ bool for_each_block(std::FILE* file, Consume&& consume) {
         got = std::fread(buffer.get(), 1, io_block_size, file);
         if (got > 0) {
             consume(std::span<const unsigned char>(buffer.get(), got));
+            if (meter != nullptr) {
+                meter->add(got);
+            }
         }
     } while (got == io_block_size);
     return std::ferror(file) == 0;

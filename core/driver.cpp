@@ -6,12 +6,14 @@
 
 #include <cstdio>
 
+#include <optional>
 #include <span>
 
 #include "block_stream.h"
 #include "encoded_file.h"
 #include "encoded_output.h"
 #include "parallel_coder.h"
+#include "progress_meter.h"
 #include "statistics_table.h"
 
 namespace huffman::driver_detail {
@@ -35,17 +37,49 @@ bool can_be_read_twice(std::FILE* file) {
            !(S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode));
 }
 
+// The progress of one stage over `file`, drawn on standard error while it lives when the run
+// asks for it. Left to itself, the display shows only on a terminal, and not for a stage that
+// prints on a standard output that is a terminal too: the redrawn line would overwrite what the
+// stage prints.
+class stage_progress {
+  public:
+    stage_progress(progress_display mode, const char* stage, std::FILE* file,
+                   bool prints_on_console) {
+        const bool shown =
+            mode == progress_display::always ||
+            (mode == progress_display::automatic && isatty(STDERR_FILENO) == 1 &&
+             !(prints_on_console && isatty(STDOUT_FILENO) == 1));
+        if (shown) {
+            reporter_.emplace(stderr, stage, size_of(file), meter_);
+        }
+    }
+    progress_meter* meter() { return reporter_ ? &meter_ : nullptr; }
+
+  private:
+    // The bytes of a regular file; 0, for "not known", for a pipe or a device.
+    static std::uint64_t size_of(std::FILE* file) {
+        struct stat status {};
+        return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)
+                   ? static_cast<std::uint64_t>(status.st_size)
+                   : 0;
+    }
+
+    progress_meter meter_;
+    std::optional<progress_reporter> reporter_;  // after meter_, which it reads to its end
+};
+
 // Copies what is left of `from` into an unnamed temporary file, rewound to its start; nullptr
 // when a read or a write fails.
-unique_file spooled(std::FILE* from) {
+unique_file spooled(std::FILE* from, progress_display progress) {
     unique_file spool(std::tmpfile());
     if (!spool) {
         return nullptr;
     }
     bool written = true;
+    stage_progress shown(progress, "Reading standard input", from, false);
     const bool read = for_each_block(from, [&](std::span<const unsigned char> block) {
         written = written && std::fwrite(block.data(), 1, block.size(), spool.get()) == block.size();
-    });
+    }, shown.meter());
     if (!read || !written || std::fflush(spool.get()) != 0 || std::fseek(spool.get(), 0, SEEK_SET) != 0) {
         return nullptr;
     }
@@ -107,10 +141,15 @@ bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
     unique_file opened(files.input_is_stdin ? nullptr : std::fopen(files.input.c_str(), "r"));
     std::FILE* const source = files.input_is_stdin ? stdin : opened.get();
     if (source != nullptr && (files.input_is_stdin || !can_be_read_twice(source))) {
-        input.spool = spooled(source);
+        input.spool = spooled(source, input.progress);
     }
     std::FILE* const first_pass = input.spool ? input.spool.get() : opened.get();
-    if (first_pass == nullptr || !count_file(first_pass, input.threads, counts, input.ranges)) {
+    bool counted = false;
+    if (first_pass != nullptr) {
+        stage_progress shown(input.progress, "Counting", first_pass, false);
+        counted = count_file(first_pass, input.threads, counts, input.ranges, shown.meter());
+    }
+    if (!counted) {
         report_input_failure(console, files);
         return false;
     }
@@ -135,8 +174,12 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
         report_failure(console, files.encoded);
         return false;
     }
-    const encode_result result = encode_file(codes, input_of_run.ranges, input, stream.get(),
-                                             encoded.file.descriptor());
+    encode_result result;
+    {
+        stage_progress shown(input_of_run.progress, "Encoding", input, false);
+        result = encode_file(codes, input_of_run.ranges, input, stream.get(),
+                             encoded.file.descriptor(), shown.meter());
+    }
     if (result.status == coding_status::done) {
         encoded.file.wrote_in_place(result.coded_bits);
     }
@@ -156,9 +199,15 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
     return true;
 }
 
-bool echo_encoded(const run_files& files, std::FILE* console) {
+bool echo_encoded(const run_files& files, std::FILE* console, progress_display progress) {
     const unique_file encoded(std::fopen(files.encoded.c_str(), "r"));
-    if (!encoded || !print_encoded_text(encoded.get(), console)) {
+    bool echoed = false;
+    if (encoded) {
+        stage_progress shown(progress, "Echoing", encoded.get(), true);
+        echoed = print_encoded_text(encoded.get(), console, shown.meter());
+        std::fflush(console);  // the echo on the screen before the display is erased
+    }
+    if (!echoed) {
         report_failure(console, files.encoded);
         return false;
     }
@@ -166,9 +215,15 @@ bool echo_encoded(const run_files& files, std::FILE* console) {
 }
 
 bool decode_encoded(const run_files& files, const huffman_node* huffman_root, int threads,
-                    std::FILE* console) {
+                    std::FILE* console, progress_display progress) {
     const unique_file encoded(std::fopen(files.encoded.c_str(), "r"));
-    if (!encoded || !decode_file(huffman_root, encoded.get(), threads, console)) {
+    bool decoded = false;
+    if (encoded) {
+        stage_progress shown(progress, "Decoding", encoded.get(), true);
+        decoded = decode_file(huffman_root, encoded.get(), threads, console, shown.meter());
+        std::fflush(console);  // the text on the screen before the display is erased
+    }
+    if (!decoded) {
         report_failure(console, files.encoded);
         return false;
     }

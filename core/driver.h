@@ -78,6 +78,7 @@ struct run_input {
     unique_file spool;
     int threads = 1;
     counted_ranges ranges{};
+    progress_display progress = progress_display::never;  // never when the run is quiet
 };
 
 // The file steps of a run. Each opens its file, does its work, closes the file and prints the
@@ -85,9 +86,10 @@ struct run_input {
 [[nodiscard]] bool count_input(run_input& input, symbol_counts& counts, std::FILE* console);
 [[nodiscard]] bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate,
                                  std::FILE* console);
-[[nodiscard]] bool echo_encoded(const run_files& files, std::FILE* console);
+[[nodiscard]] bool echo_encoded(const run_files& files, std::FILE* console,
+                                progress_display progress);
 [[nodiscard]] bool decode_encoded(const run_files& files, const huffman_node* huffman_root,
-                                  int threads, std::FILE* console);
+                                  int threads, std::FILE* console, progress_display progress);
 
 void print_header(std::FILE* console);
 // The prompts are left out when the run is quiet. The console is flushed all the same, since
@@ -117,14 +119,15 @@ bool run_option(const run_settings& settings, run_input& input, const Store& sto
     }
     if (int_option == 2) {
         if (!write_encoded(input, letter_codes(store), program.rate_with_echo, console) ||
-            !echo_encoded(settings.files, console)) {
+            !echo_encoded(settings.files, console, input.progress)) {
             return false;
         }
         if ((console_failure = ask_decoding(settings, console))) {
             return false;
         }
         const bool decode = settings.decode ? *settings.decode : read_decoding_answer(answers);
-        return !decode || decode_encoded(settings.files, huffman_root, settings.threads, console);
+        return !decode || decode_encoded(settings.files, huffman_root, settings.threads, console,
+                                         input.progress);
     }
     return true;  // any other answer, or none: no option runs
 }
@@ -146,7 +149,8 @@ bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* con
     }
     init_letters(store);
     progress("Calculating occurences...\n");
-    driver_detail::run_input input{&settings.files, nullptr, settings.threads};
+    driver_detail::run_input input{&settings.files, nullptr, settings.threads, {},
+                                   settings.quiet ? progress_display::never : settings.progress};
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
         return false;

@@ -34,14 +34,15 @@ void encode_into(std::span<const unsigned char> block, const pair_codes& table,
 
 }  // namespace
 
-encode_result encode_text(const symbol_codes& codes, std::FILE* input, std::FILE* encoded) {
+encode_result encode_text(const symbol_codes& codes, std::FILE* input, std::FILE* encoded,
+                          progress_meter* meter) {
     const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
     buffered_output out = output_to(encoded, encode_buffer_size);
     std::uint64_t characters = 0;
     const bool read = for_each_block(input, [&](std::span<const unsigned char> block) {
         characters += block.size();
         encode_into(block, *table, out);
-    });
+    }, meter);
     flush(out);
     // A stream may take a write that its file then refuses; the error flag remembers it.
     if (!out.failed && (std::fflush(encoded) != 0 || std::ferror(encoded) != 0)) {
@@ -61,17 +62,18 @@ void print_compression_rate(std::FILE* console, const encode_result& result) {
     std::fprintf(console, "Compression rate: %f\n", rate);
 }
 
-bool print_encoded_text(std::FILE* encoded, std::FILE* console) {
+bool print_encoded_text(std::FILE* encoded, std::FILE* console, progress_meter* meter) {
     const bool read = for_each_block(encoded, [&](std::span<const unsigned char> block) {
         std::fwrite(block.data(), 1, block.size(), console);
-    });
+    }, meter);
     if (read) {
         std::fputc('\n', console);
     }
     return read;
 }
 
-bool decode_text(const huffman_node* huffman_root, std::FILE* encoded, std::FILE* console) {
+bool decode_text(const huffman_node* huffman_root, std::FILE* encoded, std::FILE* console,
+                 progress_meter* meter) {
     const decoder machine = make_decoder(huffman_root);
     buffered_output out = output_to(console, decoded_bound(io_block_size));
     decoder_state state = 0;
@@ -80,7 +82,7 @@ bool decode_text(const huffman_node* huffman_root, std::FILE* encoded, std::FILE
         out.used += static_cast<std::size_t>(decoded.end - out.end());
         state = decoded.state;
         flush(out);
-    });
+    }, meter);
     if (read) {
         std::fputc('\n', console);
     }

@@ -4,7 +4,7 @@
 // concatenated codes of its symbols: one character '0' or '1' per code bit, with no header,
 // separator or line end. It carries no code table, so only the Huffman tree of the same run
 // decodes it. These operations work on streams that the caller opened and closes; they name
-// no file and print no message.
+// no file and print no message. Each adds the bytes it has read to `meter`, when given one.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "huffman_codes.h"
 #include "huffman_tree.h"
+#include "progress_meter.h"
 
 namespace huffman {
 
@@ -32,7 +33,7 @@ struct encode_result {
 // failed write, but reads on to count the input. Whether the last write reached the disk shows
 // only when the caller closes `encoded`.
 [[nodiscard]] encode_result encode_text(const symbol_codes& codes, std::FILE* input,
-                                        std::FILE* encoded);
+                                        std::FILE* encoded, progress_meter* meter = nullptr);
 
 // Prints "Compression rate: %f\n": how much shorter the codes are than 8 bits per character,
 // as a percentage; 0 for an empty input, which has nothing to compress.
@@ -40,12 +41,13 @@ void print_compression_rate(std::FILE* console, const encode_result& result);
 
 // Echoes `encoded` to `console` byte for byte, then a line end. Returns false when a read of
 // `encoded` fails.
-[[nodiscard]] bool print_encoded_text(std::FILE* encoded, std::FILE* console);
+[[nodiscard]] bool print_encoded_text(std::FILE* encoded, std::FILE* console,
+                                      progress_meter* meter = nullptr);
 
 // Decodes `encoded` with the tree below `huffman_root` (nullptr for no tree) and prints the
 // symbols on `console`, then a line end. A character other than '0' counts as '1'; an
 // unfinished code at the end is dropped. Returns false when a read of `encoded` fails.
 [[nodiscard]] bool decode_text(const huffman_node* huffman_root, std::FILE* encoded,
-                               std::FILE* console);
+                               std::FILE* console, progress_meter* meter = nullptr);
 
 }  // namespace huffman

@@ -105,10 +105,11 @@ symbol_counts counts_of(const symbol_counter& counter) {
     return counts;
 }
 
-bool count_symbols(std::FILE* input, symbol_counts& counts) {
+bool count_symbols(std::FILE* input, symbol_counts& counts, progress_meter* meter) {
     symbol_counter counter;
     const bool read = for_each_block(
-        input, [&](std::span<const unsigned char> block) { count_block(counter, block); });
+        input, [&](std::span<const unsigned char> block) { count_block(counter, block); },
+        meter);
     counts = counts_of(counter);
     return read;
 }

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "alphabet.h"
+#include "progress_meter.h"
 
 namespace huffman {
 
@@ -64,8 +65,10 @@ void count_block(symbol_counter& counter, std::span<const unsigned char> block);
 // The counts of everything counted so far.
 symbol_counts counts_of(const symbol_counter& counter);
 
-// Counts the symbols of the open `input` from where it stands to its end. Returns false when a
-// read fails; `counts` then holds no meaning.
-[[nodiscard]] bool count_symbols(std::FILE* input, symbol_counts& counts);
+// Counts the symbols of the open `input` from where it stands to its end, adding the bytes
+// read to `meter` if there is one. Returns false when a read fails; `counts` then holds no
+// meaning.
+[[nodiscard]] bool count_symbols(std::FILE* input, symbol_counts& counts,
+                                 progress_meter* meter = nullptr);
 
 }  // namespace huffman

@@ -278,7 +278,7 @@ parallel_shape shape_for(std::uint64_t size, int threads) {
 }
 
 bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& counts,
-                       counted_ranges& ranges) {
+                       counted_ranges& ranges, progress_meter* meter) {
     bool regular = false;
     const std::uint64_t size = size_of(input, regular);
     std::vector<symbol_counter> counters(range_count(size, shape.range_size));
@@ -304,6 +304,9 @@ bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& co
                 count_block(counters[range],
                             std::span<const unsigned char>(buffer, static_cast<std::size_t>(got)));
                 at += static_cast<std::uint64_t>(got);
+                if (meter != nullptr) {
+                    meter->add(static_cast<std::uint64_t>(got));
+                }
             }
         }
     });
@@ -318,7 +321,7 @@ bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& co
 }
 
 encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges& ranges,
-                                 int input, int output) {
+                                 int input, int output, progress_meter* meter) {
     bool regular = false;
     if (size_of(input, regular) != ranges.size || !regular) {
         return {coding_status::input_failed, 8 * ranges.size, 0};
@@ -352,6 +355,8 @@ encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges
             if (done != range_outcome::done) {
                 int expected = static_cast<int>(range_outcome::done);
                 outcome.compare_exchange_strong(expected, static_cast<int>(done));
+            } else if (meter != nullptr) {
+                meter->add(end - begin);
             }
         }
     });
@@ -363,7 +368,7 @@ encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges
 }
 
 bool decode_in_parallel(const huffman_node* huffman_root, int encoded,
-                        const parallel_shape& shape, std::FILE* console) {
+                        const parallel_shape& shape, std::FILE* console, progress_meter* meter) {
     bool regular = false;
     const std::uint64_t size = size_of(encoded, regular);
     if (!regular) {
@@ -422,6 +427,9 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded,
         read = !slot.failed;
         if (read) {
             state = print_joined(machine, slot, state, scratch.get(), console);
+            if (meter != nullptr) {
+                meter->add(slot.text_size);
+            }
         }
         {
             const std::lock_guard held(slot.lock);
@@ -443,20 +451,22 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded,
     return read;
 }
 
-bool count_file(std::FILE* input, int threads, symbol_counts& counts, counted_ranges& ranges) {
+bool count_file(std::FILE* input, int threads, symbol_counts& counts, counted_ranges& ranges,
+                progress_meter* meter) {
     ranges = {};
     bool regular = false;
     const int descriptor = fileno(input);
     const std::uint64_t size = threads == 1 || descriptor < 0 ? 0 : size_of(descriptor, regular);
     const parallel_shape shape = shape_for(size, usable_threads(threads));
     if (regular && shape.threads > 1) {
-        return count_in_parallel(descriptor, shape, counts, ranges);
+        return count_in_parallel(descriptor, shape, counts, ranges, meter);
     }
-    return count_symbols(input, counts);
+    return count_symbols(input, counts, meter);
 }
 
 encode_result encode_file(const symbol_codes& codes, const counted_ranges& ranges,
-                          std::FILE* input, std::FILE* encoded, int encoded_descriptor) {
+                          std::FILE* input, std::FILE* encoded, int encoded_descriptor,
+                          progress_meter* meter) {
     const int from = fileno(input);
     const int to = encoded_descriptor;
     bool input_regular = false;
@@ -464,21 +474,22 @@ encode_result encode_file(const symbol_codes& codes, const counted_ranges& range
     if (!ranges.histograms.empty() && from >= 0 && to >= 0 &&
         size_of(from, input_regular) == ranges.size && input_regular &&
         (size_of(to, output_regular), output_regular) && std::fflush(encoded) == 0) {
-        return encode_in_parallel(codes, ranges, from, to);
+        return encode_in_parallel(codes, ranges, from, to, meter);
     }
-    return encode_text(codes, input, encoded);
+    return encode_text(codes, input, encoded, meter);
 }
 
 bool decode_file(const huffman_node* huffman_root, std::FILE* encoded, int threads,
-                 std::FILE* console) {
+                 std::FILE* console, progress_meter* meter) {
     bool regular = false;
     const int descriptor = fileno(encoded);
     const std::uint64_t size = threads == 1 || descriptor < 0 ? 0 : size_of(descriptor, regular);
     const int usable = usable_threads(threads);
     if (regular && usable > 1 && size >= 2 * least_range_size) {
-        return decode_in_parallel(huffman_root, descriptor, {usable, decode_chunk_size}, console);
+        return decode_in_parallel(huffman_root, descriptor, {usable, decode_chunk_size}, console,
+                                  meter);
     }
-    return decode_text(huffman_root, encoded, console);
+    return decode_text(huffman_root, encoded, console, meter);
 }
 
 }  // namespace huffman

@@ -25,6 +25,7 @@
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
+#include "progress_meter.h"
 
 namespace huffman {
 
@@ -64,33 +65,36 @@ struct counted_ranges {
 // `counts` then equals count_symbols on the same file, and `ranges` describes it. Returns false
 // when a read fails.
 [[nodiscard]] bool count_in_parallel(int input, const parallel_shape& shape,
-                                     symbol_counts& counts, counted_ranges& ranges);
+                                     symbol_counts& counts, counted_ranges& ranges,
+                                     progress_meter* meter = nullptr);
 
 // Writes the codes of the regular file `input`, counted into `ranges`, to the regular file
 // `output` from its offset 0, as encode_text would; bytes of `output` past the codes are left
 // as they were. input_failed when a read fails or the input no longer matches its counts.
 [[nodiscard]] encode_result encode_in_parallel(const symbol_codes& codes,
                                                const counted_ranges& ranges, int input,
-                                               int output);
+                                               int output, progress_meter* meter = nullptr);
 
 // Decodes the regular file `encoded` from its start to its end as `shape` says, printing on
 // `console` what decode_text would. Returns false when a read fails.
 [[nodiscard]] bool decode_in_parallel(const huffman_node* huffman_root, int encoded,
-                                      const parallel_shape& shape, std::FILE* console);
+                                      const parallel_shape& shape, std::FILE* console,
+                                      progress_meter* meter = nullptr);
 
 // The passes of a run on `threads` threads (as -j gives them), each on a stream at its start.
+// Each adds the bytes it has read to `meter`, when given one, as the sequential passes do.
 // They run in parallel when the stream is a regular file large enough and, for the encoder,
 // when `encoded` is a regular file and the input is still what was counted; otherwise they
 // run the sequential pass. count_file leaves `ranges` empty when it counted sequentially, and
 // encode_file then encodes sequentially too.
 [[nodiscard]] bool count_file(std::FILE* input, int threads, symbol_counts& counts,
-                              counted_ranges& ranges);
+                              counted_ranges& ranges, progress_meter* meter = nullptr);
 // `encoded_descriptor` is the descriptor under `encoded` when the parallel encoder may write
 // through it at offsets, or -1; `encoded` takes the sequential pass's writes.
 [[nodiscard]] encode_result encode_file(const symbol_codes& codes, const counted_ranges& ranges,
                                         std::FILE* input, std::FILE* encoded,
-                                        int encoded_descriptor);
+                                        int encoded_descriptor, progress_meter* meter = nullptr);
 [[nodiscard]] bool decode_file(const huffman_node* huffman_root, std::FILE* encoded, int threads,
-                               std::FILE* console);
+                               std::FILE* console, progress_meter* meter = nullptr);
 
 }  // namespace huffman

@@ -1,0 +1,194 @@
+// progress_display_test.cpp -- the progress display of the programs, with standard error on a
+// pseudo-terminal, as a user at a terminal sees it.
+//
+// The input comes through a pipe that the test fills slowly, so that the first stage (reading
+// standard input) outlasts the display's delay on any machine, however fast. Each run is
+// compared with the same run whose standard error is a file: the display never shows there,
+// and standard output and the encoded file must be the same byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_io.h"
+#include "program_runner.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What erases a drawn line of `width`: back to its start, blanks over it, back again. (Built by
+// append: g++ 12 warns falsely of an overlap in "\r" + std::string(...).)
+std::string blanked(std::size_t width) { return std::string("\r").append(width, ' ').append("\r"); }
+
+const fs::path treecoder = TREECODER_PATH;
+const fs::path sample = fs::path(SAMPLE_DIR) / "IronHeel.txt";
+constexpr int feed_pieces = 40;                      // of the sample text each
+constexpr std::chrono::milliseconds feed_pause{25};  // 40 pieces: a stage of a second
+
+struct terminal_run {
+    std::string out;      // standard output
+    std::string err;      // standard error, as the terminal (or the file) received it
+    std::string encoded;  // the encoded file
+    int status = -1;
+};
+
+// Writes `piece` to `fd` `pieces` times, pausing before each, then closes `fd`.
+void feed_slowly(int fd, const std::string& piece, int pieces) {
+    for (int i = 0; i < pieces; ++i) {
+        std::this_thread::sleep_for(feed_pause);
+        for (std::size_t sent = 0; sent < piece.size();) {
+            const ssize_t wrote = write(fd, piece.data() + sent, piece.size() - sent);
+            if (wrote <= 0) {
+                close(fd);
+                return;
+            }
+            sent += static_cast<std::size_t>(wrote);
+        }
+    }
+    close(fd);
+}
+
+// Everything written on the terminal's far side until the last of its users closes it.
+std::string drain(int master) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) {  // EIO once the program's side is closed
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Runs treecoder in `dir` with `args`, INPUT '-' and the output "out.encoded.txt", its
+// standard input fed slowly with `piece`, its standard output to a file and its standard error
+// on a pseudo-terminal (or on a file, with `on_terminal` false).
+terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
+                     const std::string& piece, bool on_terminal) {
+    int master = -1;
+    int terminal = -1;
+    if (on_terminal && openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return {};
+    }
+    int feed[2];
+    if (pipe(feed) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const fs::path out_path = dir / "stdout.txt";
+    const fs::path err_path = dir / "stderr.txt";
+    std::vector<std::string> words = {treecoder.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    words.insert(words.end(), {"-o", "out.encoded.txt", "-"});
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err =
+            on_terminal ? terminal : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(dir.c_str()) != 0 || out < 0 || err < 0) {
+            _exit(126);
+        }
+        dup2(feed[0], STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        closefrom(STDERR_FILENO + 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(feed[0]);
+    if (on_terminal) {
+        close(terminal);
+    }
+    std::thread feeder(feed_slowly, feed[1], piece, feed_pieces);
+    terminal_run run;
+    if (on_terminal) {
+        run.err = drain(master);
+        close(master);
+    }
+    feeder.join();
+    int wait_status = 0;
+    if (waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
+        run.status = WEXITSTATUS(wait_status);
+    }
+    run.out = read_file(out_path);
+    if (!on_terminal) {
+        run.err = read_file(err_path);
+    }
+    run.encoded = read_file(dir / "out.encoded.txt");
+    return run;
+}
+
+class progress_display_on_a_terminal : public in_scratch_dir {
+  protected:
+    const std::string piece = read_file(sample);
+
+    // The run with standard error on a file, which must show no progress at all.
+    terminal_run reference(const std::vector<std::string>& args) {
+        const terminal_run run = run_fed(dir(), args, piece, false);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        return run;
+    }
+};
+
+TEST_F(progress_display_on_a_terminal, shows_a_long_stage_and_erases_it_leaving_stdout_as_it_was) {
+    const std::vector<std::string> args = {"-a", "2", "-y"};
+    const terminal_run expected = reference(args);
+    const terminal_run run = run_fed(dir(), args, piece, true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.encoded, expected.encoded);
+    ASSERT_FALSE(expected.encoded.empty());
+    const std::string first = "\rReading standard input: ";
+    ASSERT_EQ(run.err.substr(0, first.size()), first) << run.err;
+    EXPECT_NE(run.err.find(" MiB/s\r"), std::string::npos) << run.err;
+    const std::size_t erase = run.err.rfind('\r', run.err.size() - 2);
+    EXPECT_EQ(run.err.substr(erase), blanked(run.err.size() - 2 - erase))
+        << "the display is erased at the stage's end: " << run.err;
+}
+
+TEST_F(progress_display_on_a_terminal, is_left_out_when_the_run_says_so) {
+    const struct {
+        std::vector<std::string> args;
+    } cases[] = {
+        {{"-a", "1", "--no-progress"}},
+        {{"-q", "-a", "1"}},
+    };
+    for (const auto& c : cases) {
+        const terminal_run expected = reference(c.args);
+        const terminal_run run = run_fed(dir(), c.args, piece, true);
+        EXPECT_EQ(run.err, "") << c.args.front();
+        EXPECT_EQ(run.out, expected.out) << c.args.front();
+        EXPECT_EQ(run.encoded, expected.encoded) << c.args.front();
+        EXPECT_EQ(run.status, 0) << c.args.front();
+    }
+}
+
+TEST_F(progress_display_on_a_terminal, is_drawn_on_a_file_when_forced) {
+    const std::vector<std::string> args = {"-a", "1", "--progress"};
+    const terminal_run run = run_fed(dir(), args, piece, false);
+    EXPECT_EQ(run.err.substr(0, 25), "\rReading standard input: ") << run.err;
+    EXPECT_EQ(run.err.back(), '\r');
+    const terminal_run plain = reference({"-a", "1"});
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_EQ(run.encoded, plain.encoded);
+}
+
+}  // namespace
