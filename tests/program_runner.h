@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct program_run {
     std::string output;  // everything the program printed on standard output
@@ -38,7 +39,9 @@ enum class output_kind {
 };
 
 struct run_setup {
+    std::vector<std::string> arguments;  // after the program's name
     std::optional<std::string> answers;  // standard input; nullopt: it is closed
+    std::optional<std::filesystem::path> input_path;  // standard input read from this path instead
     output_kind output = output_kind::captured;
     std::filesystem::path output_path;  // for output_kind::to_path
     bool capture_errors = true;         // false: standard error is the test's own
@@ -129,7 +132,13 @@ class program_process {
         if (chdir(dir.c_str()) != 0) {
             _exit(126);
         }
-        if (setup.answers) {
+        if (setup.input_path) {
+            const int file = open(setup.input_path->c_str(), O_RDONLY);
+            if (file < 0 || dup2(file, STDIN_FILENO) < 0) {
+                _exit(126);
+            }
+            close(file);
+        } else if (setup.answers) {
             dup2(fileno(in_), STDIN_FILENO);
         } else {
             close(STDIN_FILENO);
@@ -177,7 +186,12 @@ class program_process {
                 _exit(126);
             }
         }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const std::string& argument : setup.arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
 
@@ -188,7 +202,7 @@ class program_process {
     bool reaped_ = false;
 };
 
-// Runs `program` with no arguments in `dir` as `setup` says, and waits for it to end.
+// Runs `program` in `dir` as `setup` says, and waits for it to end.
 inline program_run run_program(const std::filesystem::path& program,
                                const std::filesystem::path& dir, const run_setup& setup) {
     program_process process(program, dir, setup);
