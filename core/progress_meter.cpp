@@ -33,10 +33,14 @@ progress_reporter::progress_reporter(std::FILE* out, const char* stage, std::uin
       stage_(stage),
       total_(total),
       meter_(&meter),
-      drawer_([this](const std::stop_token& stop) { draw_until_stopped(stop); }) {}
+      drawer_([this] { draw_until_stopped(); }) {}
 
 progress_reporter::~progress_reporter() {
-    drawer_.request_stop();
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
     drawer_.join();
     if (drawn_width_ > 0) {
         std::fprintf(out_, "\r%*s\r", static_cast<int>(drawn_width_), "");
@@ -44,15 +48,15 @@ progress_reporter::~progress_reporter() {
     }
 }
 
-void progress_reporter::draw_until_stopped(const std::stop_token& stop) {
+void progress_reporter::draw_until_stopped() {
     std::unique_lock lock(mutex_);
-    const auto stopped = [&] { return stop.stop_requested(); };
-    if (wake_.wait_until(lock, stop, start_ + progress_delay, stopped)) {
+    const auto stopped = [this] { return stopping_; };
+    if (wake_.wait_until(lock, start_ + progress_delay, stopped)) {
         return;
     }
     do {
         draw();
-    } while (!wake_.wait_for(lock, stop, progress_period, stopped));
+    } while (!wake_.wait_for(lock, progress_period, stopped));
 }
 
 void progress_reporter::draw() {

@@ -54,7 +54,7 @@ class progress_reporter {
     progress_reporter& operator=(const progress_reporter&) = delete;
 
   private:
-    void draw_until_stopped(const std::stop_token& stop);
+    void draw_until_stopped();
     void draw();
 
     std::FILE* out_;
@@ -63,8 +63,12 @@ class progress_reporter {
     const progress_meter* meter_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::size_t drawn_width_ = 0;  // of the line on the screen; 0 when none was drawn
+    // A flag under the lock ends the drawing, rather than the thread's stop token: the waits of
+    // condition_variable_any that take a stop token are missing from some C++20 libraries,
+    // among them the libc++ of the WebAssembly build.
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
+    bool stopping_ = false;  // guarded by mutex_
     std::jthread drawer_;  // last, so that it starts once every member it reads is set
 };
 

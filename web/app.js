@@ -11,17 +11,22 @@ import * as views from "./views.js";
 
 // How each piece is asked of a program. A program with options is given `args`; one without
 // runs its dialogue, given `answers` on standard input. A view listed under `needs` exists only
-// in programs whose help names that option.
+// in programs whose help names that option. The progress display is turned off outright: it
+// would draw from a thread of its own, and the programs are built for the page without threads.
 const pieces = {
-    table: { args: ["-q", "-a1", inputName], answers: "1\n", parse: views.parseTable },
+    table: { args: ["-q", "-a1", "--no-progress", inputName], answers: "1\n",
+             parse: views.parseTable },
     results: {
-        args: ["-q", "-a2", "-y", "-o", encodedName, inputName],
+        args: ["-q", "-a2", "-y", "--no-progress", "-o", encodedName, inputName],
         answers: "2\ny",
         parse: views.parseResults,
     },
-    trace: { args: ["--trace", inputName], needs: "--trace", parse: views.parseTrace },
-    tree: { args: ["--tree=dot", inputName], needs: "--tree", parse: views.parseDot },
-    summary: { args: ["--summary", inputName], needs: "--summary", parse: views.parseSummary },
+    trace: { args: ["--trace", "--no-progress", inputName], needs: "--trace",
+             parse: views.parseTrace },
+    tree: { args: ["--tree=dot", "--no-progress", inputName], needs: "--tree",
+            parse: views.parseDot },
+    summary: { args: ["--summary", "--no-progress", inputName], needs: "--summary",
+               parse: views.parseSummary },
 };
 
 // Typing reruns the program once the keys pause this long, so that a burst of keys costs one
@@ -193,6 +198,25 @@ function pointAt(event) {
     markSymbol(low);
 }
 
+// The entries of one line of the trace as a row of boxes; the two that join are set apart and
+// marked with the bit of their edge.
+function traceList(entries, step = null) {
+    const list = document.createElement("ol");
+    list.className = "entries";
+    list.append(...entries.map((entry) => {
+        const bit = step === null ? null
+            : entry.name === step.zero ? "0" : entry.name === step.one ? "1" : null;
+        const item = cell("li", entry.text, bit === null ? "" : "joins");
+        if (bit !== null) {
+            item.dataset.bit = bit;
+        }
+        return item;
+    }));
+    return list;
+}
+
+const symbolName = (name) => (name === "space" ? "the space" : name);
+
 // The trace: a slider and two buttons over the steps; step 0 shows the leaves as they start.
 function showTrace(trace) {
     const panel = byId("trace");
@@ -200,41 +224,41 @@ function showTrace(trace) {
     if (trace === null) {
         return;
     }
+    const merges = trace.steps.length;
     const controls = document.createElement("div");
     controls.className = "trace-controls";
     const previous = cell("button", "Previous");
     const next = cell("button", "Next");
     const slider = document.createElement("input");
-    Object.assign(slider, { type: "range", min: 0, max: trace.steps.length, value: 0 });
+    Object.assign(slider, { type: "range", min: 0, max: merges, value: 0 });
     slider.setAttribute("aria-label", "Merge step");
     const position = cell("span", "", "trace-position");
     controls.append(previous, slider, next, position);
     const step = document.createElement("div");
     step.className = "trace-step";
+    step.setAttribute("aria-live", "polite");
     panel.append(controls, step);
-    panel.dataset.merges = trace.steps.length;
+    panel.dataset.merges = merges;
 
     const show = (index) => {
         slider.value = index;
         previous.disabled = index === 0;
-        next.disabled = index === trace.steps.length;
-        position.textContent = index === 0 ? `Start: the leaves (${trace.steps.length} merges)`
-                                           : `Merge ${index} of ${trace.steps.length}`;
+        next.disabled = index === merges;
         step.replaceChildren();
         if (index === 0) {
-            step.append(...trace.start.map((line) => cell("pre", line, "trace-line")));
+            position.textContent = `Start: the leaves (${merges} merge${merges === 1 ? "" : "s"})`;
+            step.append(trace.leaves.length > 0 ? traceList(trace.leaves)
+                                                : cell("p", "No symbol, so no tree.", "outcome"));
             return;
         }
-        const { line, entries, outcome } = trace.steps[index - 1];
-        if (entries !== null) {
-            // The sort puts the heaviest first, and the last two entries are the ones joined.
-            const list = document.createElement("ol");
-            list.className = "entries";
-            list.append(...entries.map((entry, at) =>
-                cell("li", entry, at >= entries.length - 2 ? "joins" : "")));
-            step.append(list, cell("p", outcome, "outcome"));
-        }
-        step.append(cell("pre", line, "trace-line"));
+        position.textContent = `Merge ${index} of ${merges}`;
+        const merge = trace.steps[index - 1];
+        // The sort puts the heaviest first; the two lightest, at the end, are joined.
+        step.append(traceList(merge.entries, merge),
+                    cell("p", `${symbolName(merge.zero)} (0) and ${symbolName(merge.one)} (1) ` +
+                              `join into ${merge.parent.name}, weight ${merge.parent.weight}.`,
+                         "outcome"),
+                    cell("pre", merge.line, "trace-line"));
     };
     previous.addEventListener("click", () => show(Number(slider.value) - 1));
     next.addEventListener("click", () => show(Number(slider.value) + 1));

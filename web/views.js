@@ -91,38 +91,44 @@ export function parseResults(output) {
     return { encoded: lines[0], decoded: lines[1] };
 }
 
-// The build of the tree: {start, steps}. `start` is what comes before the first merge (the
-// leaves in their starting order); each step is one line "Merge N: ...", with the live entries
-// in the order the sort left them and then the outcome. The entries are told apart by commas,
-// bars or runs of blanks, and end where the outcome starts with an arrow or a semicolon; where
-// that fails a step keeps its line alone (entries null) and is shown as printed.
+// One entry of the trace, "NAME WEIGHT" (a symbol, "space" or "#N" for the Nth parent):
+// {name, weight, text}.
+function traceEntry(text) {
+    const blank = text.lastIndexOf(" ");
+    return blank <= 0 ? null
+                      : { name: text.slice(0, blank), weight: text.slice(blank + 1), text };
+}
+
+// Entries as the trace lists them, after a comma each; null when one is not "NAME WEIGHT".
+function traceEntries(list) {
+    const entries = list.split(", ").map(traceEntry);
+    return entries.includes(null) ? null : entries;
+}
+
+// The build of the tree, as --trace prints it: {leaves, steps}. `leaves` are the entries of the
+// line "Leaves: ..." in their starting order (none for an empty text). Each step is one line
+// "Merge N: ENTRIES -> 0: NAME, 1: NAME, parent #N WEIGHT": {number, line, entries, zero, one,
+// parent}, the live entries in the order the sort left them, the names of the two that join,
+// as the '0' and the '1' child, and the entry of the parent they make. Null for anything else.
 export function parseTrace(output) {
-    const lines = linesOf(output);
-    const first = lines.findIndex((line) => /^Merge \d+:/.test(line));
-    const start = (first < 0 ? lines : lines.slice(0, first)).filter((line) => line.trim() !== "");
-    const steps = [];
-    for (const line of first < 0 ? [] : lines.slice(first)) {
-        const match = /^Merge (\d+):\s*(.*)$/.exec(line);
-        if (match === null) {
-            continue;
-        }
-        const [, number, rest] = match;
-        const split = /\s*(->|=>|→|;)\s*/.exec(rest);
-        const live = split === null ? rest : rest.slice(0, split.index);
-        const outcome = split === null ? "" : rest.slice(split.index + split[0].length);
-        const entries = live.replace(/^\[|\]$/g, "").split(/\s*[,|]\s*|\s{2,}|\]\s*\[/)
-            .filter((entry) => entry !== "");
-        steps.push({
-            number: Number(number),
-            line,
-            entries: entries.length >= 2 ? entries : null,
-            outcome,
-        });
-    }
-    if (start.length === 0 && steps.length === 0) {
+    const [first, ...merges] = linesOf(output);
+    const leavesLine = /^Leaves: (.*)$/.exec(first ?? "");
+    if (leavesLine === null) {
         return null;
     }
-    return { start, steps };
+    const leaves = leavesLine[1] === "none" ? [] : traceEntries(leavesLine[1]);
+    const steps = merges.map((line) => {
+        const match = /^Merge (\d+): (.*) -> 0: (.+), 1: (.+), parent (.+)$/.exec(line);
+        if (match === null) {
+            return null;
+        }
+        const [, number, list, zero, one, parent] = match;
+        const entries = traceEntries(list);
+        return entries === null ? null
+            : { number: Number(number), line, entries, zero, one, parent: traceEntry(parent) };
+    });
+    return leaves === null || steps.some((step) => step === null || step.parent === null)
+        ? null : { leaves, steps };
 }
 
 // The Graphviz graph of the tree: the text from its first line ("digraph ..." or "graph ...").

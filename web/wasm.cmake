@@ -27,6 +27,10 @@ set(huffman_wasm_link_options
 )
 add_link_options(${huffman_wasm_link_options})
 
+# Linked into every target defined after this point, so the programs' libraries find them.
+add_library(huffman_wasm_stubs STATIC "${CMAKE_SOURCE_DIR}/web/wasm_stubs.cpp")
+link_libraries(huffman_wasm_stubs)
+
 set(huffman_web_sources index.html style.css app.js programs.js views.js)
 set(huffman_graphviz_module
     "${CMAKE_SOURCE_DIR}/web/node_modules/@hpcc-js/wasm-graphviz/dist/index.js")

@@ -3,14 +3,12 @@
 // For each text of the table and each store, what the page shows must be what the native
 // program of the release build prints for the same bytes. One page serves every case in turn,
 // so each program instance runs main many times over and must still agree with a fresh process.
-// The checks of the views run once the native programs have those options; until then they are
-// skipped and the page must leave those panels empty.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { launch, revision, serve, sourceRoot } from "./browser.mjs";
+import { launch, revision, serve, settled, sourceRoot } from "./browser.mjs";
 import { nativeOptions, nativeResults, nativeTable, nativeView } from "./native.mjs";
 
 const everyByte = Buffer.from(Array.from({ length: 256 }, (_, value) => value));
@@ -45,8 +43,16 @@ function printedRow(cells) {
 }
 
 const native = { treecoder: nativeOptions("treecoder"), tablecoder: nativeOptions("tablecoder") };
-const skipUnless = (option) => (native.treecoder[option] && native.tablecoder[option]
-    ? false : `the native programs have no --${option === "tree" ? "tree=dot" : option} yet`);
+
+// The entries that a line "Merge N: ENTRIES -> 0: NAME, 1: NAME, ..." of --trace joins, in the
+// order listed, each after the bit of its edge: "0 A 0.125000".
+function joinedIn(line) {
+    const [, list, zero, one] = /^Merge \d+: (.*) -> 0: (.+), 1: (.+), parent /.exec(line);
+    return list.split(", ").flatMap((entry) => {
+        const name = entry.slice(0, entry.lastIndexOf(" "));
+        return name === zero ? [`0 ${entry}`] : name === one ? [`1 ${entry}`] : [];
+    });
+}
 
 let server;
 let chromium;
@@ -129,22 +135,27 @@ async function shown() {
             treeNodes: document.querySelectorAll("#tree svg g.node").length,
             treeEdges: document.querySelectorAll("#tree svg g.edge").length,
             traceChildren: document.getElementById("trace").children.length,
-            treeChildren: document.getElementById("tree").children.length,
-            summaryRows: document.querySelectorAll("#summary tr").length,
+            leaves: [...document.querySelectorAll("#trace .entries li")]
+                .map((entry) => entry.textContent),
         };
     });
 }
 
-// The trace as the page steps through it with the Next button: the line of each merge.
+// The trace as the page steps through it with the Next button: for each merge, its line and
+// the entries set apart as joining, each after the bit it shows.
 async function steppedTrace() {
-    const lines = [];
+    const steps = [];
     for (;;) {
         const next = await page.$("#trace button:last-of-type");
         if (next === null || await next.evaluate((button) => button.disabled)) {
-            return lines;
+            return steps;
         }
         await next.click();
-        lines.push(await page.$eval("#trace .trace-step .trace-line", (line) => line.textContent));
+        steps.push(await page.$eval("#trace .trace-step", (step) => ({
+            line: step.querySelector(".trace-line").textContent,
+            joined: [...step.querySelectorAll(".entries li.joins")]
+                .map((entry) => `${entry.dataset.bit} ${entry.textContent}`),
+        })));
     }
 }
 
@@ -177,35 +188,29 @@ for (const text of texts) {
                 assert.equal(seen.decoded, text.decodedBy?.[name] ?? folded(text.bytes));
             });
 
-            it("steps through the merges that --trace prints", { skip: skipUnless("trace") },
+            it("steps through the merges that --trace prints, setting apart the two that join",
                async () => {
-                   const merges = nativeView(name, "--trace", text.bytes).split("\n")
-                       .filter((line) => line.startsWith("Merge "));
+                   const [leaves, ...merges] = nativeView(name, "--trace", text.bytes)
+                       .split("\n").filter((line) => line !== "");
                    assert.equal(merges.length, Math.max(seen.rows.length - 1, 0));
-                   assert.deepEqual(await steppedTrace(), merges);
+                   assert.equal(`Leaves: ${seen.leaves.join(", ") || "none"}`, leaves);
+                   const stepped = await steppedTrace();
+                   assert.deepEqual(stepped.map((step) => step.line), merges);
+                   assert.deepEqual(stepped.map((step) => step.joined), merges.map(joinedIn));
+                   assert.ok(stepped.every((step) => step.joined.length === 2));
                });
 
-            it("draws the tree of --tree=dot with 2n - 1 nodes", { skip: skipUnless("tree") },
-               () => {
-                   const leaves = seen.rows.length;
-                   assert.equal(seen.treeNodes, leaves === 0 ? 0 : 2 * leaves - 1);
-                   assert.equal(seen.treeEdges, leaves === 0 ? 0 : 2 * leaves - 2);
-               });
+            it("draws the tree of --tree=dot with 2n - 1 nodes", () => {
+                const leaves = seen.rows.length;
+                assert.equal(seen.treeNodes, leaves === 0 ? 0 : 2 * leaves - 1);
+                assert.equal(seen.treeEdges, leaves === 0 ? 0 : 2 * leaves - 2);
+            });
 
-            it("shows the figures that --summary prints", { skip: skipUnless("summary") }, () => {
+            it("shows the figures that --summary prints", () => {
                 const figures = nativeView(name, "--summary", text.bytes).split("\n")
                     .filter((line) => line !== "");
                 assert.deepEqual(seen.summary, figures);
             });
-
-            it("leaves the panels of missing views empty",
-               { skip: !skipUnless("trace") && !skipUnless("tree") && !skipUnless("summary") &&
-                       "the programs have every view" },
-               () => {
-                   if (skipUnless("trace")) assert.equal(seen.traceChildren, 0);
-                   if (skipUnless("tree")) assert.equal(seen.treeChildren, 0);
-                   if (skipUnless("summary")) assert.equal(seen.summaryRows, 0);
-               });
         });
     }
 }
@@ -237,6 +242,7 @@ describe("the page itself", () => {
         // The pointer on the last character of the third code, A's.
         const start = codes.T.length + codes.E.length;
         const point = await page.$eval("#encoded", (encoded, at) => {
+            encoded.scrollIntoView({ block: "center" });
             const range = new Range();
             range.setStart(encoded.firstChild, at);
             range.setEnd(encoded.firstChild, at + 1);
@@ -255,6 +261,33 @@ describe("the page itself", () => {
             stepped.push(await current());
         }
         assert.deepEqual(stepped, [..."TEA TEN "].map((letter, index) => expected(index, letter)));
+    });
+
+    it("draws every other panel when the tree cannot be drawn", async () => {
+        const alone = await chromium.browser.newPage();
+        try {
+            await alone.setRequestInterception(true);
+            alone.on("request", (request) => {
+                if (new URL(request.url()).pathname === "/graphviz.js") {
+                    request.abort();
+                } else {
+                    request.continue();
+                }
+            });
+            await alone.goto(`${server.url}index.html?text=${encodeURIComponent("tea ten ")}`);
+            await settled(alone);
+            assert.deepEqual(await alone.evaluate(() => ({
+                tree: document.getElementById("tree").children.length,
+                note: document.querySelector("[data-note-for='tree']").textContent
+                    .startsWith("The tree could not be drawn"),
+                rows: document.querySelectorAll("#table tbody tr").length,
+                merges: document.getElementById("trace").dataset.merges,
+                figures: document.querySelectorAll("#summary tr").length,
+                decoded: document.getElementById("decoded").textContent,
+            })), { tree: 0, note: true, rows: 5, merges: "4", figures: 8, decoded: "TEA TEN " });
+        } finally {
+            await alone.close();
+        }
     });
 
     it("raised no script error in any of the cases", () => {

@@ -67,21 +67,43 @@ describe("parseResults", () => {
 });
 
 describe("parseTrace", () => {
-    it("finds the leaves, each merge's live entries and its outcome", () => {
-        const trace = parseTrace("Leaves: T 2, E 2, A 1\n" +
-            "Merge 1: T 2, E 2, A 1 -> 0: A 1, 1: E 2, parent 3\n" +
-            "Merge 2: (A E) 3, T 2 -> 0: T 2, 1: (A E) 3, parent 5\n");
-        assert.deepEqual(trace.start, ["Leaves: T 2, E 2, A 1"]);
-        assert.deepEqual(trace.steps.map((step) => [step.number, step.entries, step.outcome]), [
-            [1, ["T 2", "E 2", "A 1"], "0: A 1, 1: E 2, parent 3"],
-            [2, ["(A E) 3", "T 2"], "0: T 2, 1: (A E) 3, parent 5"],
-        ]);
+    const entry = (name, weight) => ({ name, weight, text: `${name} ${weight}` });
+
+    it("finds the leaves, each merge's live entries, the two that join and their parent", () => {
+        const merges = [
+            "Merge 1: T 0.500000, space 0.250000, A 0.250000 -> 0: A, 1: space, " +
+                "parent #1 0.500000",
+            "Merge 2: T 0.500000, #1 0.500000 -> 0: #1, 1: T, parent #2 1.000000",
+        ];
+        const trace = parseTrace(`Leaves: space 0.250000, A 0.250000, T 0.500000\n` +
+                                 `${merges.join("\n")}\n`);
+        assert.deepEqual(trace, {
+            leaves: [entry("space", "0.250000"), entry("A", "0.250000"), entry("T", "0.500000")],
+            steps: [
+                { number: 1, line: merges[0], zero: "A", one: "space",
+                  entries: [entry("T", "0.500000"), entry("space", "0.250000"),
+                            entry("A", "0.250000")],
+                  parent: entry("#1", "0.500000") },
+                { number: 2, line: merges[1], zero: "#1", one: "T",
+                  entries: [entry("T", "0.500000"), entry("#1", "0.500000")],
+                  parent: entry("#2", "1.000000") },
+            ],
+        });
     });
 
-    it("keeps a merge line it cannot take apart as it is", () => {
-        const [step] = parseTrace("Merge 1: joined\n").steps;
-        assert.deepEqual(step, { number: 1, line: "Merge 1: joined", entries: null, outcome: "" });
-    });
+    const cases = [
+        { name: "no symbol", output: "Leaves: none\n", trace: { leaves: [], steps: [] } },
+        { name: "one symbol", output: "Leaves: A 1.000000\n",
+          trace: { leaves: [entry("A", "1.000000")], steps: [] } },
+        { name: "no leaves line", output: "Merge 1: A 1, B 1 -> 0: B, 1: A, parent #1 2\n",
+          trace: null },
+        { name: "a merge line without its outcome", output: "Leaves: A 1, B 1\nMerge 1: A 1, B 1\n",
+          trace: null },
+        { name: "an entry without a weight", output: "Leaves: A, B 1\n", trace: null },
+    ];
+    for (const { name, output, trace } of cases) {
+        it(name, () => assert.deepEqual(parseTrace(output), trace));
+    }
 });
 
 describe("parseDot", () => {
