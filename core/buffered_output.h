@@ -21,6 +21,8 @@ struct buffered_output {
     std::uint64_t written = 0;
     bool failed = false;
 
+    // Not const although it changes no member: it hands out the room to write in.
+    // NOLINTNEXTLINE(readability-make-member-function-const)
     char* end() { return buffer.get() + used; }
     std::size_t room() const { return capacity - used; }
 };

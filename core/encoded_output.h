@@ -30,7 +30,7 @@ struct opened_output;
 namespace encoded_output_detail {
 struct open_file;
 struct abandon_file {
-    void operator()(open_file* file) const;
+    void operator()(open_file* raw) const;
 };
 }  // namespace encoded_output_detail
 

@@ -20,7 +20,8 @@ constexpr std::size_t pair_row = 32;  // alphabet_size + 1 positions, rounded up
 // Room for two of the longest codes, rounded so that a slot and its length fill one 64-byte
 // cache line: no lookup then touches two lines.
 constexpr std::size_t pair_slot = 56;
-static_assert(alphabet_size + 1 <= static_cast<int>(pair_row) && 2 * longest_code <= pair_slot);
+static_assert(alphabet_size + 1 <= static_cast<int>(pair_row));
+static_assert(2 * std::size_t{longest_code} <= pair_slot);
 
 struct pair_codes {
     struct alignas(64) slot {

@@ -16,7 +16,7 @@ void init_letters(letter_table& table) {
     for (int row = 0; row < alphabet_size; ++row) {
         const char letter = alphabet_symbol(row);
         table.letters[row] = letter;
-        table.ascii[row] = letter;
+        table.ascii[row] = static_cast<unsigned char>(letter);  // ASCII, never negative
         table.occurrence[row] = 0;
         table.frequency[row] = 0.0;
         table.order[row] = 0;

@@ -18,6 +18,7 @@ command_line parse(const std::vector<std::string>& words, const coder_descriptio
     std::vector<std::string> storage = {program.name};
     storage.insert(storage.end(), words.begin(), words.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& word : storage) {
         argv.push_back(word.data());
     }

@@ -42,6 +42,7 @@ inline command_run run_command(const std::vector<std::string>& arguments,
     }
     std::rewind(in.get());
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }

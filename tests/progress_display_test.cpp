@@ -93,6 +93,7 @@ terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
     words.insert(words.end(), args.begin(), args.end());
     words.insert(words.end(), {"-o", "out.encoded.txt", "-"});
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
@@ -141,7 +142,7 @@ class progress_display_on_a_terminal : public in_scratch_dir {
 
     // The run with standard error on a file, which must show no progress at all.
     terminal_run reference(const std::vector<std::string>& args) {
-        const terminal_run run = run_fed(dir(), args, piece, false);
+        terminal_run run = run_fed(dir(), args, piece, false);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
         return run;

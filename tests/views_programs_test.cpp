@@ -325,7 +325,7 @@ TEST_F(views_end_to_end, several_views_print_in_their_order_and_write_no_file) {
         if (letters) {
             all.insert(all.begin() + 1, "--letters");
         }
-        all.push_back("input.txt");
+        all.emplace_back("input.txt");
         EXPECT_EQ(view(program, all), expected) << program;
         // Standard input, with nothing asked for and no file named.
         all.back() = "-";

@@ -34,7 +34,7 @@ void print_rows_below(const letter_node* node, std::FILE* out) {
 letter_node* new_letter_node(char letter) {
     letter_node* const node = new letter_node;
     node->letter = letter;
-    node->ascii = letter;
+    node->ascii = static_cast<unsigned char>(letter);  // a symbol is ASCII, never negative
     return node;
 }
 
