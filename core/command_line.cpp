@@ -7,6 +7,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -81,14 +82,40 @@ std::optional<long> number_in(const char* text, long low, long high) {
     return value;
 }
 
-// The option as the user wrote it, for a message: "-x" or "--name".
-std::string option_as_written(int argc, char* argv[], int short_option) {
-    const char* const word = optind - 1 < argc ? argv[optind - 1] : "";
-    if (std::strncmp(word, "--", 2) != 0 && short_option != 0) {
-        return std::string("-") + static_cast<char>(short_option);
+// The word that getopt_long was reading when it stopped at a problem: it reads from argv[at]
+// on (at is optind before the call, which stays on a bundle of short options until its last
+// letter), passing over the operands that it moves to the end.
+const char* word_in_question(int argc, char* argv[], int at) {
+    for (int k = std::max(at, 1); k < argc; ++k) {
+        if (argv[k][0] == '-' && argv[k][1] != '\0') {
+            return argv[k];
+        }
+    }
+    return "";
+}
+
+// What is wrong with the option that getopt_long refused (`choice` '?' or ':'), in a few
+// words naming it as the user wrote it.
+std::string refused_option(int choice, const char* word, const std::vector<option>& options) {
+    if (std::strncmp(word, "--", 2) != 0) {
+        const std::string name = std::string("-") + static_cast<char>(optopt);
+        return choice == ':' ? "option '" + name + "' needs a value"
+                             : "unknown option '" + name + "'";
     }
     const char* const equals = std::strchr(word, '=');
-    return equals != nullptr ? std::string(word, equals) : std::string(word);
+    const std::string name = equals != nullptr ? std::string(word, equals) : std::string(word);
+    if (choice == ':') {
+        return "option '" + name + "' needs a value";
+    }
+    if (optopt != 0) {  // a known option that takes no value was given one
+        return "option '" + name + "' takes no value";
+    }
+    int matches = 0;
+    for (const option& known : options) {
+        matches += known.name != nullptr &&
+                   std::strncmp(known.name, name.c_str() + 2, name.size() - 2) == 0;
+    }
+    return (matches > 1 ? "ambiguous option '" : "unknown option '") + name + "'";
 }
 
 command_line usage_error(std::string what) {
@@ -167,14 +194,14 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
     bool output_given = false;
     opterr = 0;
     optind = 0;  // a fresh scan, also when a process parses more than once
-    for (int choice; (choice = getopt_long(argc, argv, short_options, options.data(), nullptr)) !=
-                     -1;) {
-        if (choice == '?') {
-            return usage_error("unknown option '" + option_as_written(argc, argv, optopt) + "'");
+    for (;;) {
+        const int at = optind;
+        const int choice = getopt_long(argc, argv, short_options, options.data(), nullptr);
+        if (choice == -1) {
+            break;
         }
-        if (choice == ':') {
-            return usage_error("option '" + option_as_written(argc, argv, optopt) +
-                               "' needs a value");
+        if (choice == '?' || choice == ':') {
+            return usage_error(refused_option(choice, word_in_question(argc, argv, at), options));
         }
         if (choice == 'h') {
             help = true;

@@ -119,6 +119,18 @@ unique_file stream_onto(encoded_output& file) {
     return stream;
 }
 
+// The encoded file opened again to be read back, or nullptr. Only a regular file holds what was
+// written to it: a FIFO would wait for a writer that never comes, and a device such as
+// /dev/null or /dev/stdout would give back something else.
+unique_file read_back(const std::string& name) {
+    unique_file encoded(std::fopen(name.c_str(), "r"));
+    struct stat status {};
+    if (encoded && (fstat(fileno(encoded.get()), &status) != 0 || !S_ISREG(status.st_mode))) {
+        encoded.reset();
+    }
+    return encoded;
+}
+
 }  // namespace
 
 void print_header(std::FILE* console) { print_table_header(console); }
@@ -141,10 +153,15 @@ bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
     const run_files& files = *input.files;
     unique_file opened(files.input_is_stdin ? nullptr : std::fopen(files.input.c_str(), "r"));
     std::FILE* const source = files.input_is_stdin ? stdin : opened.get();
-    if (source != nullptr && (files.input_is_stdin || !can_be_read_twice(source))) {
+    const bool needs_spool =
+        source != nullptr && (files.input_is_stdin || !can_be_read_twice(source));
+    if (needs_spool) {
         input.spool = spooled(source, input.progress);
+        input.source = std::move(opened);
     }
-    std::FILE* const first_pass = input.spool ? input.spool.get() : opened.get();
+    // A stream that needed the spool has been read to its end: without the spool there is
+    // nothing left to count.
+    std::FILE* const first_pass = needs_spool ? input.spool.get() : opened.get();
     bool counted = false;
     if (first_pass != nullptr) {
         stage_progress shown(input.progress, "Counting", first_pass, false);
@@ -168,7 +185,10 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
     }
     // Never emptied first and never read back; a file not written whole is removed or emptied
     // when `encoded` goes (see encoded_output.h).
-    opened_output encoded = open_encoded_output(files.encoded.c_str(), fileno(input));
+    const int users_input = !input_of_run.spool  ? fileno(input)
+                            : files.input_is_stdin ? STDIN_FILENO
+                                                   : fileno(input_of_run.source.get());
+    opened_output encoded = open_encoded_output(files.encoded.c_str(), users_input);
     const unique_file stream =
         encoded.status == output_status::ok ? stream_onto(encoded.file) : nullptr;
     if (!stream) {
@@ -201,7 +221,7 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
 }
 
 bool echo_encoded(const run_files& files, std::FILE* console, progress_display progress) {
-    const unique_file encoded(std::fopen(files.encoded.c_str(), "r"));
+    const unique_file encoded = read_back(files.encoded);
     bool echoed = false;
     if (encoded) {
         stage_progress shown(progress, "Echoing", encoded.get(), true);
@@ -217,7 +237,7 @@ bool echo_encoded(const run_files& files, std::FILE* console, progress_display p
 
 bool decode_encoded(const run_files& files, const huffman_node* huffman_root, int threads,
                     std::FILE* console, progress_display progress) {
-    const unique_file encoded(std::fopen(files.encoded.c_str(), "r"));
+    const unique_file encoded = read_back(files.encoded);
     bool decoded = false;
     if (encoded) {
         stage_progress shown(progress, "Decoding", encoded.get(), true);

@@ -76,6 +76,10 @@ namespace driver_detail {
 struct run_input {
     const run_files* files;
     unique_file spool;
+    // The stream the spool was copied from, kept open for the run (standard input is not
+    // held here), so that the encoded file is compared with the user's input itself, and a
+    // FIFO named as both stays open for reading and cannot block the encoded file's open.
+    unique_file source;
     int threads = 1;
     counted_ranges ranges{};
     progress_display progress = progress_display::never;  // never when the run is quiet
@@ -149,7 +153,7 @@ bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* con
     }
     init_letters(store);
     progress("Calculating occurences...\n");
-    driver_detail::run_input input{&settings.files, nullptr, settings.threads, {},
+    driver_detail::run_input input{&settings.files, nullptr, nullptr, settings.threads, {},
                                    settings.quiet ? progress_display::never : settings.progress};
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
@@ -199,7 +203,7 @@ int run_views(const run_settings& settings, std::FILE* console) {
     static_assert(description_of<Store>.letter_view == letter_view_store<Store>);
     Store store{};
     init_letters(store);
-    driver_detail::run_input input{&settings.files, nullptr, settings.threads};
+    driver_detail::run_input input{&settings.files, nullptr, nullptr, settings.threads};
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
         return EXIT_FAILURE;

@@ -234,6 +234,13 @@ opened_output open_encoded_output(const char* path, int input_descriptor) {
     if (fstat(input_descriptor, &input) != 0) {
         return opened;
     }
+    // A name that already leads to the input is refused before the open, which for a FIFO
+    // would wait for a reader; the check by descriptors below settles every other case.
+    struct stat named {};
+    if (stat(path, &named) == 0 && same_file(named, input.st_dev, input.st_ino)) {
+        opened.status = output_status::same_as_input;
+        return opened;
+    }
     file->descriptor = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     struct stat output {};
     if (file->descriptor < 0 || fstat(file->descriptor, &output) != 0) {

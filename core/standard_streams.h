@@ -5,7 +5,8 @@
 // filled first of all; a closed standard output, where the dialogue would be lost, ends the
 // run at once. Later, wherever the program waits for its output to be seen (a question, the
 // end of the run), the output is flushed and a failed write ends the run too. Every such
-// failure is told in one line on standard error, the only thing the programs print there.
+// failure is told in one line on standard error, where the programs print nothing else but a
+// usage error and the progress display.
 // SIGPIPE keeps its default action: a reader that goes away ends the run as it ends a shell's.
 #pragma once
 

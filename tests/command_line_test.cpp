@@ -100,6 +100,13 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"--bogus"}, treecoder, "unknown option '--bogus'"},
         {{"--bogus=3"}, treecoder, "unknown option '--bogus'"},
         {{"--letters"}, tablecoder, "unknown option '--letters'"},
+        {{"--quiet", "-xq"}, treecoder, "unknown option '-x'"},  // in the middle of a bundle
+        {{"-qx"}, treecoder, "unknown option '-x'"},
+        {{"book.txt", "-x"}, treecoder, "unknown option '-x'"},  // after an operand
+        {{"--help=3"}, treecoder, "option '--help' takes no value"},
+        {{"--decode=yes"}, tablecoder, "option '--decode' takes no value"},
+        {{"--t"}, treecoder, "ambiguous option '--t'"},
+        {{"-qa"}, treecoder, "option '-a' needs a value"},
         {{"-a"}, treecoder, "option '-a' needs a value"},
         {{"--output"}, treecoder, "option '--output' needs a value"},
         {{"-a", "3"}, treecoder, "invalid answer '3': the menu has 1 and 2"},

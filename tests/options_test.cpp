@@ -79,28 +79,36 @@ class with_options : public in_scratch_dir, public ::testing::WithParamInterface
 TEST_P(with_options, answers_by_option_give_the_dialogues_output) {
     const struct {
         std::vector<std::string> arguments;
+        std::optional<std::string> answers;  // what is left to read on standard input
         const char* dialogue_answers;
         bool quiet;
     } cases[] = {
-        {{"-a", "1"}, "1\n", false},
-        {{"--answer=2", "--decode"}, "2\ny\n", false},
-        {{"-a2", "-n"}, "2\nn\n", false},
-        {{"-qa1"}, "1\n", true},
-        {{"-q", "-a", "2", "-y"}, "2\ny\n", true},
-        {{"-qna2"}, "2\nn\n", true},
+        {{"-a", "1"}, std::nullopt, "1\n", false},
+        {{"--answer=2", "--decode"}, std::nullopt, "2\ny\n", false},
+        {{"-a2", "-n"}, std::nullopt, "2\nn\n", false},
+        {{"--answer", "2", "--no-decode"}, std::nullopt, "2\nn\n", false},
+        {{"-qa1"}, std::nullopt, "1\n", true},
+        {{"-q", "-a", "2", "-y"}, std::nullopt, "2\ny\n", true},
+        {{"-qna2"}, std::nullopt, "2\nn\n", true},
+        {{"-q"}, "1\n", "1\n", true},        // the menu still read, without its prompt
+        {{"-y"}, "2\n", "2\ny\n", false},    // only the decoding question answered
+        {{"-qn"}, "2\ny\n", "2\nn\n", true}, // the y on standard input is never read
     };
     for (const std::string& text : {hi, std::string("aAaAa"), std::string("Hello.World\n"),
                                     read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")}) {
         for (const auto& c : cases) {
             const dialogue_record expected = dialogue(program(), dir(), text, c.dialogue_answers);
-            write_file(dir() / "IronHeel.txt", text);
-            // Standard input is closed: nothing may be read from it.
-            const program_run run = run_program(program(), dir(), with_arguments(c.arguments));
+            write_file(dir() / "book.txt", text);
+            std::vector<std::string> arguments = c.arguments;
+            arguments.push_back("book.txt");
+            // Standard input holds only what the options leave to ask, or is closed.
+            const program_run run =
+                run_program(program(), dir(), with_arguments(arguments, c.answers));
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.errors, "");
             EXPECT_EQ(run.output, c.quiet ? results_of(expected.output) : expected.output)
                 << c.dialogue_answers;
-            EXPECT_EQ(read_file(dir() / "IronHeel.encoded.txt"), expected.encoded);
+            EXPECT_EQ(read_file(dir() / "book.encoded.txt"), expected.encoded);
         }
     }
 }
@@ -162,6 +170,10 @@ TEST_P(with_options, failures_name_the_files_as_given) {
         {{"-qa1", "ch/two.md"}, std::nullopt, "Failed to ch/two.encoded.txt\n"},
         {{"-qa1", "-o", "x", "-"}, dir() / "folder", "Failed to standard input\n"},
         {{"-qa1", "-o", "ch/./two.md", "ch/two.md"}, std::nullopt, "Failed to ch/./two.md\n"},
+        // standard input copied once is still the user's file, never its own encoded file
+        {{"-qa1", "-o", "ch/two.md", "-"}, dir() / "ch" / "two.md", "Failed to ch/two.md\n"},
+        // a device cannot give back what was written to it
+        {{"-qa2", "-n", "-o", "/dev/null", "ch/two.md"}, std::nullopt, "Failed to /dev/null\n"},
     };
     for (const auto& c : cases) {
         run_setup setup = with_arguments(c.arguments);
