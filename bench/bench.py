@@ -2,15 +2,28 @@
 """Whole-program benchmark of treecoder and tablecoder against the I/O floor.
 
 Makes a deterministic English text of each size from text that Debian ships (the English
-fortunes and the common licences), runs both programs under menu answers 1 and "2, then y"
-in a folder where the encoded file of an earlier run already exists, and prints the median
-wall time, the throughput, the peak resident memory and the ratio to the floor as a
-Markdown table. The floors are what the run cannot avoid: reading the input twice and
-writing a file of the encoded file's size with dd (option 1), and reading the encoded file
-twice more (option 2). `pigz -H -p 1`, a Huffman-only coder that packs its bits, is timed on
-the same text for comparison.
+fortunes and the common licences), runs both programs with answers given as options
+(`prog -q -a 1 -j N IronHeel.txt`, and `-q -a 2 -y` for option 2 then decoding) with one
+thread and with every core, in a folder where the encoded file of an earlier run already
+exists, and prints the median wall time, the throughput, the peak resident memory and the
+ratios to the floors as a Markdown table. The floors are what the run cannot avoid:
+- in place: reading the input twice, then overwriting an existing file of the encoded
+  file's size with `dd bs=1M conv=notrunc`, as the programs rewrite their encoded file;
+- fresh: the same, but `dd` truncates the file first and writes it anew (kept for
+  comparison with earlier tables; the in-place rewrite itself beats it);
+and for option 2 each plus reading the encoded file twice more. `pigz -H -p 1` and `pigz -H`
+on every core, Huffman-only coders that pack their bits, are timed on the same text in the
+same run. Every program, floor and pigz run is timed in turn, run after run, so that all meet
+the same state of a shared machine.
 
-    python3 bench/bench.py [--sizes 1,16,128] [--runs 7] [--build build/release]
+    python3 bench/bench.py [--sizes 1,16,128,1024] [--runs 5] [--build build/release]
+                           [--baseline BUILD] [--install]
+
+`--baseline` times the programs of an earlier build on one thread in the same run, the rows
+that the one-thread runs must not lose to.
+
+Needs Debian's `fortunes`, `pigz` and `time`; `--install` installs the missing ones with
+apt-get (as root), otherwise the benchmark names them and stops.
 """
 
 import argparse
@@ -18,6 +31,7 @@ import glob
 import os
 import platform
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -26,8 +40,8 @@ import time
 MIB = 1 << 20
 
 
-def ensure_packages():
-    """Installs what the benchmark needs from Debian when it is missing (needs root)."""
+def ensure_packages(install):
+    """Installs what the benchmark needs from Debian when asked to, else names what is missing."""
     wanted = []
     if not os.path.isdir("/usr/share/games/fortunes"):
         wanted.append("fortunes")
@@ -35,6 +49,9 @@ def ensure_packages():
         wanted.append("pigz")
     if not os.access("/usr/bin/time", os.X_OK):
         wanted.append("time")
+    if wanted and not install:
+        sys.exit(f"missing Debian packages: {' '.join(wanted)}; install them "
+                 f"(apt-get install {' '.join(wanted)}) or run with --install")
     if wanted:
         env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
         subprocess.run(["apt-get", "update", "-qq"], check=True, env=env)
@@ -102,10 +119,6 @@ def peak_rss_kib(command, cwd, stdin_path):
     return rss
 
 
-def median_of(runs, command, cwd, stdin_path):
-    return statistics.median(timed(command, cwd, stdin_path) for _ in range(runs))
-
-
 def interleaved_medians(runs, commands, cwd, stdin_path):
     """Times the commands in turn, run after run, so that all of them meet the same state of
     the disk and of a machine whose speed may drift; gives the median of each."""
@@ -118,14 +131,19 @@ def interleaved_medians(runs, commands, cwd, stdin_path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--sizes", default="1,16,128", help="input sizes in MiB")
-    parser.add_argument("--runs", type=int, default=7, help="timed runs per measurement")
+    parser.add_argument("--sizes", default="1,16,128,1024", help="input sizes in MiB")
+    parser.add_argument("--runs", type=int, default=5, help="timed runs per measurement")
     parser.add_argument("--build", default="build/release",
                         help="the build folder; the release preset is built there if need be")
-    parser.add_argument("--work", default="/tmp/huffman-bench", help="scratch folder")
+    parser.add_argument("--work", default="/tmp/huffman-bench",
+                        help="scratch folder, removed at the end (it must not exist)")
+    parser.add_argument("--baseline", default=None,
+                        help="the build folder of an earlier version, timed on one thread beside")
+    parser.add_argument("--install", action="store_true",
+                        help="install the missing Debian packages with apt-get")
     args = parser.parse_args()
 
-    ensure_packages()
+    ensure_packages(args.install)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.join(root, args.build)
     programs = {name: os.path.join(build, name, name) for name in ("treecoder", "tablecoder")}
@@ -134,82 +152,132 @@ def main():
             sys.exit(f"the programs are missing from {build}")
         subprocess.run(["cmake", "--preset", "release"], cwd=root, check=True)
         subprocess.run(["cmake", "--build", "--preset", "release"], cwd=root, check=True)
+    # The earlier version runs on one thread only: the rows that must not lose to it.
+    runs_on = {name: ["1", "0"] for name in programs}
+    if args.baseline is not None:
+        for name in ("treecoder", "tablecoder"):
+            path = os.path.join(os.path.abspath(args.baseline), name, name)
+            if not os.access(path, os.X_OK):
+                sys.exit(f"the programs are missing from {args.baseline}")
+            programs[name + " (baseline)"] = path
+            runs_on[name + " (baseline)"] = ["1"]
 
-    os.makedirs(args.work, exist_ok=True)
-    answers = {"1": os.path.join(args.work, "answer-1"), "2y": os.path.join(args.work, "answer-2y")}
-    with open(answers["1"], "w") as f:
-        f.write("1\n")
-    with open(answers["2y"], "w") as f:
-        f.write("2\ny\n")
+    # The inputs and encoded files reach gigabytes on a shared disk: all of them go at the end,
+    # whatever ends the run.
+    os.makedirs(args.work)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
+    try:
+        measure(args, programs, runs_on)
+    finally:
+        shutil.rmtree(args.work, ignore_errors=True)
+
+
+def measure(args, programs, runs_on):
+    """Prints both tables, making the inputs in folders under args.work."""
+    options = {"1": ["-q", "-a", "1"], "2y": ["-q", "-a", "2", "-y"]}
+    cores = len(os.sched_getaffinity(0))
     source = corpus()
 
     def runs_for(size):
-        """Small inputs take more runs: they are cheap, and their timings scatter more."""
+        """Small inputs take more runs: they are cheap, and their timings scatter more; the
+        largest take fewer."""
+        if size >= 1024:
+            return max(3, args.runs // 2 + 1)
         return max(args.runs, min(41, args.runs * 128 // max(size, 1)))
 
-    print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, "
-          f"{platform.platform()}; median of {args.runs} runs or more (up to 41 for small "
-          f"inputs), stdout to /dev/null.\n")
-    print("| program | answer | input MiB | median s | input MiB/s | peak RSS MiB "
-          "| floor s | x floor | pigz -H s |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    def command(name, answer, thread_count):
+        return [programs[name], *options[answer], "-j", thread_count, "IronHeel.txt"]
+
+    print(f"Machine: {platform.machine()}, {os.cpu_count()} cores ({cores} usable), "
+          f"{platform.platform()}; load average at the start "
+          f"{' '.join(f'{x:.1f}' for x in os.getloadavg())}; median of {args.runs} runs or "
+          f"more (up to 41 for small inputs, {runs_for(1024)} at 1 GiB), stdout to /dev/null.\n")
+    print("| program | answer | threads | input MiB | median s | input MiB/s | peak RSS MiB "
+          "| in-place floor s | x in-place floor | fresh floor s | x fresh floor "
+          "| pigz -H -p 1 s | pigz -H s |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     sizes = sorted(int(s) for s in args.sizes.split(","))
     for size in sizes:
         folder = os.path.join(args.work, f"{size}MiB")
         os.makedirs(folder, exist_ok=True)
         make_text(os.path.join(folder, "IronHeel.txt"), size * MIB, source)
-        pigz_s = median_of(args.runs, ["sh", "-c", "pigz -H -p 1 -c IronHeel.txt > packed.gz"],
-                           folder, answers["1"])
-        floors = {}
-        for name, program in programs.items():
-            timed([program], folder, answers["1"])  # leaves the encoded file of an earlier run
-            encoded_size = os.path.getsize(os.path.join(folder, "IronHeel.encoded.txt"))
-            write_floor = (f"cat IronHeel.txt > /dev/null; cat IronHeel.txt > /dev/null; "
-                           f"dd if=/dev/zero of=floor.txt bs=1M count={encoded_size} "
-                           f"iflag=count_bytes status=none")
-            read_floor = "; cat IronHeel.encoded.txt > /dev/null" * 2
-            floors[name] = {"1": write_floor, "2y": write_floor + read_floor}
-        for answer in answers:
+        # Leaves the encoded file of an earlier run; both programs write the same one.
+        timed(command("tablecoder", "1", "0"), folder, os.devnull)
+        encoded_size = os.path.getsize(os.path.join(folder, "IronHeel.encoded.txt"))
+        dd = (f"dd if=/dev/zero bs=1M count={encoded_size} iflag=count_bytes status=none")
+        subprocess.run(["sh", "-c", f"{dd} of=floor.txt"], cwd=folder, check=True)
+        read_input = "cat IronHeel.txt > /dev/null; cat IronHeel.txt > /dev/null; "
+        read_encoded = "; cat IronHeel.encoded.txt > /dev/null" * 2
+        # Both floors write floor.txt, so that the disk holds one file of that size: the fresh
+        # floor truncates it first, the in-place one overwrites it where it stands.
+        floors = {"in place": read_input + f"{dd} of=floor.txt conv=notrunc",
+                  "fresh": read_input + f"{dd} of=floor.txt"}
+        pigz = {"pigz 1": "pigz -H -p 1 -c IronHeel.txt > packed.gz",
+                "pigz all": "pigz -H -c IronHeel.txt > packed.gz"}
+        pigz_s = {}
+        for answer in options:
             commands = {}
-            for name, program in programs.items():
-                commands[name] = [program]
-                commands[name + " floor"] = ["sh", "-c", floors[name][answer]]
-            medians = interleaved_medians(runs_for(size), commands, folder, answers[answer])
-            for name, program in programs.items():
-                seconds, floor_s = medians[name], medians[name + " floor"]
-                rss = peak_rss_kib([program], folder, answers[answer])
-                print(f"| {name} | {answer} | {size} | {seconds:.3f} | {size / seconds:.0f} "
-                      f"| {rss / 1024:.1f} | {floor_s:.3f} | {seconds / floor_s:.2f} "
-                      f"| {pigz_s:.3f} |", flush=True)
-        os.remove(os.path.join(folder, "floor.txt"))
+            for name in programs:
+                for count in runs_on[name]:
+                    commands[(name, count)] = command(name, answer, count)
+            for floor, line in floors.items():
+                commands[floor] = ["sh", "-c", line + (read_encoded if answer == "2y" else "")]
+            if answer == "1":
+                for key, line in pigz.items():
+                    commands[key] = ["sh", "-c", line]
+            medians = interleaved_medians(runs_for(size), commands, folder, os.devnull)
+            if answer == "1":
+                pigz_s = {key: medians[key] for key in pigz}
+            for name in programs:
+                for count in runs_on[name]:
+                    seconds = medians[(name, count)]
+                    rss = peak_rss_kib(command(name, answer, count), folder, os.devnull)
+                    in_place, fresh = medians["in place"], medians["fresh"]
+                    print(f"| {name} | {answer} | {count if count != '0' else f'0 ({cores})'} "
+                          f"| {size} | {seconds:.3f} | {size / seconds:.0f} | {rss / 1024:.1f} "
+                          f"| {in_place:.3f} | {seconds / in_place:.2f} | {fresh:.3f} "
+                          f"| {seconds / fresh:.2f} | {pigz_s['pigz 1']:.3f} "
+                          f"| {pigz_s['pigz all']:.3f} |", flush=True)
+        for name in ("floor.txt", "packed.gz"):
+            if os.path.exists(os.path.join(folder, name)):
+                os.remove(os.path.join(folder, name))
+        if size >= 1024:
+            # The largest files leave the disk and the page cache to the other sizes' runs.
+            shutil.rmtree(folder)
 
     # A run costs a millisecond or two whatever the input (starting the process, opening and
     # closing files), which weighs on the smallest input alone. The cost per byte is
     # therefore given both as measured and net of a run on an empty input. These runs follow
-    # one another with no floor in between, whose writing would disturb the small ones.
+    # one another with no floor in between, whose writing would disturb the small ones; the
+    # largest size is left out, whose files would push the others out of the page cache.
+    fixed_sizes = [size for size in sizes if size < 1024]
+    if not fixed_sizes:
+        return
     empty = os.path.join(args.work, "empty")
     os.makedirs(empty, exist_ok=True)
     open(os.path.join(empty, "IronHeel.txt"), "wb").close()
-    print("\n| program | answer | empty input ms | " +
-          " | ".join(f"ms/MiB at {size} MiB (net)" for size in sizes) +
+    print("\n| program | answer | threads | empty input ms | " +
+          " | ".join(f"ms/MiB at {size} MiB (net)" for size in fixed_sizes) +
           " | largest/smallest | net |")
-    print("|---|---|---|" + "---|" * len(sizes) + "---|---|")
+    print("|---|---|---|---|" + "---|" * len(fixed_sizes) + "---|---|")
     rows = {}
-    for answer in answers:
-        base = interleaved_medians(runs_for(0), {n: [p] for n, p in programs.items()}, empty,
-                                   answers[answer])
-        alone = {size: interleaved_medians(runs_for(size), {n: [p] for n, p in programs.items()},
-                                           os.path.join(args.work, f"{size}MiB"), answers[answer])
-                 for size in sizes}
-        for name in programs:
-            gross = [alone[size][name] / size * 1000 for size in sizes]
-            net = [(alone[size][name] - base[name]) / size * 1000 for size in sizes]
+    keys = [(name, count) for name in programs for count in runs_on[name]]
+    for answer in options:
+        each = {key: command(key[0], answer, key[1]) for key in keys}
+        base = interleaved_medians(runs_for(0), each, empty, os.devnull)
+        alone = {size: interleaved_medians(runs_for(size), each,
+                                           os.path.join(args.work, f"{size}MiB"), os.devnull)
+                 for size in fixed_sizes}
+        for key in keys:
+            gross = [alone[size][key] / size * 1000 for size in fixed_sizes]
+            net = [(alone[size][key] - base[key]) / size * 1000 for size in fixed_sizes]
             cells = " | ".join(f"{g:.2f} ({n:.2f})" for g, n in zip(gross, net))
-            rows[(name, answer)] = (f"| {name} | {answer} | {base[name] * 1000:.2f} | {cells} "
-                                    f"| {gross[-1] / gross[0]:.2f} | {net[-1] / net[0]:.2f} |")
-    for name in programs:
-        for answer in answers:
-            print(rows[(name, answer)])
+            rows[(key, answer)] = (f"| {key[0]} | {answer} | {key[1]} | {base[key] * 1000:.2f} "
+                                   f"| {cells} | {gross[-1] / gross[0]:.2f} "
+                                   f"| {net[-1] / net[0]:.2f} |")
+    for key in keys:
+        for answer in options:
+            print(rows[(key, answer)])
 
 
 if __name__ == "__main__":

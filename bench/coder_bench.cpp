@@ -2,8 +2,13 @@
 //
 // Each benchmark works on the sample text repeated to 8 MiB and reports MiB of input text per
 // second, so that the rows compare like with like: a decoder's input text is the text that its
-// code characters decode to. No file is touched; bench.py times the whole programs.
+// code characters decode to. No file on disk is touched; bench.py times the whole programs.
+// The parallel passes read and write descriptors, so their rows code the text repeated to
+// 128 MiB (enough ranges for every thread) through files that live in memory (memfd_create),
+// with the decoded text going to /dev/null; the argument of each row is its thread count.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,6 +24,7 @@
 #include "input_text.h"
 #include "letter_table.h"
 #include "pair_encoder.h"
+#include "parallel_coder.h"
 #include "reference_coder.h"
 
 namespace {
@@ -25,13 +32,14 @@ namespace {
 using namespace huffman;
 
 constexpr std::size_t text_size = std::size_t{8} << 20;
+constexpr std::size_t parallel_text_size = std::size_t{128} << 20;  // as bench.py's main size
 constexpr std::size_t block_size = std::size_t{256} << 10;  // as the programs read
 
 std::span<const unsigned char> bytes_of(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-std::string sample_text() {
+std::string sample_text(std::size_t size = text_size) {
     std::ifstream sample(std::filesystem::path(SAMPLE_DIR) / "IronHeel.txt", std::ios::binary);
     const std::string piece((std::istreambuf_iterator<char>(sample)), {});
     if (piece.empty()) {
@@ -39,10 +47,10 @@ std::string sample_text() {
         std::exit(1);
     }
     std::string text;
-    while (text.size() < text_size) {
+    while (text.size() < size) {
         text += piece;
     }
-    text.resize(text_size);
+    text.resize(size);
     return text;
 }
 
@@ -129,6 +137,110 @@ void decode_one_character_at_a_time(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(decoded));
 }
 BENCHMARK(decode_one_character_at_a_time)->Unit(benchmark::kMillisecond);
+
+// A file in memory holding a copy of some bytes, read with pread and written with pwrite like
+// a file on disk; closed when it goes.
+class memory_file {
+  public:
+    memory_file(const char* name, const std::string& bytes) : descriptor_(memfd_create(name, 0)) {
+        if (descriptor_ < 0 ||
+            write(descriptor_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+            std::fprintf(stderr, "cannot make the file %s in memory\n", name);
+            std::exit(1);
+        }
+    }
+    memory_file(const memory_file&) = delete;
+    memory_file& operator=(const memory_file&) = delete;
+    ~memory_file() { close(descriptor_); }
+    int descriptor() const { return descriptor_; }
+
+  private:
+    int descriptor_;
+};
+
+// The 128 MiB text, its codes and its encoded form, each also as a file in memory.
+struct parallel_files {
+    parallel_files() : text(sample_text(parallel_text_size)) {
+        init_letters(table);
+        count_letters(table, counts_of_text(text));
+        compute_frequencies(table);
+        rank_letters(table);
+        root = build_huffman_tree(table);
+        assign_codes(table, root.get());
+        const std::string encoded = encode_in_memory(text, letter_codes(table));
+        input.emplace("text", text);
+        coded.emplace("encoded", encoded);
+        output.emplace("output", encoded);  // the encoded file of an earlier run
+    }
+
+    std::string text;
+    letter_table table;
+    huffman_tree root;
+    std::optional<memory_file> input;
+    std::optional<memory_file> coded;
+    std::optional<memory_file> output;
+};
+
+const parallel_files& files() {
+    static const parallel_files once;
+    return once;
+}
+
+void report_parallel(benchmark::State& state, int threads) {
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(files().text.size()));
+    state.counters["threads"] = threads;
+}
+
+void count_in_parallel_threads(benchmark::State& state) {
+    const int threads = usable_threads(static_cast<int>(state.range(0)));
+    const parallel_shape shape = shape_for(files().text.size(), threads);
+    for (auto _ : state) {
+        symbol_counts counts;
+        counted_ranges ranges;
+        benchmark::DoNotOptimize(count_in_parallel(files().input->descriptor(), shape, counts, ranges));
+        benchmark::DoNotOptimize(counts);
+    }
+    report_parallel(state, shape.threads);
+}
+BENCHMARK(count_in_parallel_threads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void encode_in_parallel_threads(benchmark::State& state) {
+    const int threads = usable_threads(static_cast<int>(state.range(0)));
+    const parallel_shape shape = shape_for(files().text.size(), threads);
+    symbol_counts counts;
+    counted_ranges ranges;
+    if (!count_in_parallel(files().input->descriptor(), shape, counts, ranges)) {
+        state.SkipWithError("counting failed");
+        return;
+    }
+    const symbol_codes codes = letter_codes(files().table);
+    for (auto _ : state) {
+        const encode_result result =
+            encode_in_parallel(codes, ranges, files().input->descriptor(), files().output->descriptor());
+        if (result.status != coding_status::done) {
+            state.SkipWithError("encoding failed");
+            return;
+        }
+    }
+    report_parallel(state, shape.threads);
+}
+BENCHMARK(encode_in_parallel_threads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void decode_in_parallel_threads(benchmark::State& state) {
+    const int threads = usable_threads(static_cast<int>(state.range(0)));
+    const unique_file console(std::fopen("/dev/null", "w"));
+    for (auto _ : state) {
+        if (!decode_in_parallel(files().root.get(), files().coded->descriptor(), {threads, decode_chunk_size}, console.get())) {
+            state.SkipWithError("decoding failed");
+            return;
+        }
+    }
+    report_parallel(state, threads);
+}
+BENCHMARK(decode_in_parallel_threads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

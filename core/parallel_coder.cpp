@@ -36,10 +36,7 @@ constexpr std::size_t encode_piece = 2048;
 constexpr std::size_t encode_buffer_size = std::size_t{256} << 10;
 static_assert(encoded_bound(encode_piece) <= encode_buffer_size / 4);
 
-// Decoding goes in chunks of this many code characters, each held with its symbols in one of
-// two slots per thread until it is printed: small enough for the memory bound, large enough
-// that joining a chunk, a few dozen characters re-decoded, costs little beside decoding it.
-constexpr std::uint64_t decode_chunk_size = std::uint64_t{64} << 10;
+// Each decoding thread holds two chunks with their symbols: one being printed, one decoded.
 constexpr int slots_per_thread = 2;
 
 // How far into a chunk the speculative decoding records its states, eight code characters a
@@ -484,8 +481,10 @@ bool decode_file(const huffman_node* huffman_root, std::FILE* encoded, int threa
     bool regular = false;
     const int descriptor = fileno(encoded);
     const std::uint64_t size = threads == 1 || descriptor < 0 ? 0 : size_of(descriptor, regular);
-    const int usable = usable_threads(threads);
-    if (regular && usable > 1 && size >= 2 * least_range_size) {
+    // As many threads as the file holds ranges of least_range_size, as for the other passes:
+    // the encoded file of a novel takes a few, whose start and buffers cost more than they save.
+    const int usable = shape_for(size, usable_threads(threads)).threads;
+    if (regular && usable > 1) {
         return decode_in_parallel(huffman_root, descriptor, {usable, decode_chunk_size}, console,
                                   meter);
     }

@@ -41,6 +41,11 @@ constexpr std::uint64_t least_range_size = std::uint64_t{1} << 20;
 // run on; at most most_threads.
 int usable_threads(int requested);
 
+// Decoding goes in chunks of this many code characters: small enough that the chunks that the
+// threads hold stay within the memory bound, large enough that joining a chunk, a few dozen
+// characters re-decoded, costs little beside decoding it.
+constexpr std::uint64_t decode_chunk_size = std::uint64_t{64} << 10;
+
 // How a pass cuts its file. Any positive range_size gives the same results; the tests use
 // tiny ones to put range boundaries everywhere.
 struct parallel_shape {
