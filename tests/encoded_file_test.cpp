@@ -17,16 +17,6 @@
 namespace huffman {
 namespace {
 
-// The codes of a tree's leaves, in the form the encoder takes them; the strings live in `store`.
-symbol_codes codes_from(const huffman_node* root, std::map<char, std::string>& store) {
-    store = codes_of(root);
-    symbol_codes codes;
-    for (const auto& [letter, code] : store) {
-        codes.code[alphabet_position(letter)] = code.c_str();
-    }
-    return codes;
-}
-
 symbol_codes same_code_for_all(const char* code) {
     symbol_codes codes;
     for (const char*& c : codes.code) {

@@ -100,7 +100,7 @@ TEST_P(with_options, answers_by_option_give_the_dialogues_output) {
             const dialogue_record expected = dialogue(program(), dir(), text, c.dialogue_answers);
             write_file(dir() / "book.txt", text);
             std::vector<std::string> arguments = c.arguments;
-            arguments.push_back("book.txt");
+            arguments.emplace_back("book.txt");
             // Standard input holds only what the options leave to ask, or is closed.
             const program_run run =
                 run_program(program(), dir(), with_arguments(arguments, c.answers));

@@ -43,15 +43,6 @@ class memory_file {
     int descriptor_;
 };
 
-symbol_codes codes_from(const huffman_node* root, std::map<char, std::string>& store) {
-    store = codes_of(root);
-    symbol_codes codes;
-    for (const auto& [letter, code] : store) {
-        codes.code[alphabet_position(letter)] = code.c_str();
-    }
-    return codes;
-}
-
 void expect_same_counts(const symbol_counts& parallel, const symbol_counts& sequential,
                         const std::string& what) {
     EXPECT_EQ(std::vector<std::int64_t>(std::begin(parallel.occurrence), std::end(parallel.occurrence)),

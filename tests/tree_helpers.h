@@ -42,6 +42,16 @@ inline std::map<char, std::string> codes_of(const huffman_node* root) {
     return codes;
 }
 
+// The codes of a tree's leaves, in the form the encoder takes them; the strings live in `store`.
+inline symbol_codes codes_from(const huffman_node* root, std::map<char, std::string>& store) {
+    store = codes_of(root);
+    symbol_codes codes;
+    for (const auto& [letter, code] : store) {
+        codes.code[alphabet_position(letter)] = code.c_str();
+    }
+    return codes;
+}
+
 // The 27 symbols in character-code order: the space, then 'A' to 'Z'.
 inline std::string alphabet() { return " ABCDEFGHIJKLMNOPQRSTUVWXYZ"; }
 
