@@ -251,15 +251,16 @@ void print_version(std::FILE* out, const coder_description& program) {
 }
 
 void print_usage(std::FILE* out, const coder_description& program) {
+    const run_files defaults;
     std::fprintf(out,
                  "Usage: %s [OPTION]... [INPUT]\n"
                  "Huffman-code an English text over the space and the letters A to Z, keeping\n"
                  "the statistics in %s.\n"
                  "\n"
-                 "With no option, reads IronHeel.txt, asks which option to run and writes\n"
-                 "IronHeel.encoded.txt, one '0' or '1' character per code bit.\n"
+                 "With no option, reads %s, asks which option to run and writes\n"
+                 "%s, one '0' or '1' character per code bit.\n"
                  "\n"
-                 "  INPUT               the text to code (default IronHeel.txt); '-' reads\n"
+                 "  INPUT               the text to code (default %s); '-' reads\n"
                  "                      standard input\n"
                  "  -o, --output=FILE   the encoded file (default: INPUT with its last extension\n"
                  "                      replaced by .encoded.txt, in INPUT's folder); needed\n"
@@ -278,7 +279,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "      --trace         the build of the Huffman tree, merge by merge\n"
                  "      --tree[=FMT]    the Huffman tree; FMT text (default) or dot (Graphviz)\n",
                  program.name,
-                 program.letter_view ? "a binary search tree" : "a fixed table of 27 rows");
+                 program.letter_view ? "a binary search tree" : "a fixed table of 27 rows",
+                 defaults.input.c_str(), defaults.encoded.c_str(), defaults.input.c_str());
     if (program.letter_view) {
         std::fputs("      --letters[=FMT] the letter search tree that holds the counts\n", out);
     }
@@ -288,14 +290,14 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "      --version       show the version and exit\n"
                  "\n"
                  "Examples:\n"
-                 "  %s                                 the dialogue on IronHeel.txt\n"
+                 "  %s                                 the dialogue on %s\n"
                  "  %s -qa1 book.txt                   the table and rate of book.txt\n"
                  "  zcat book.gz | %s -a 2 -y -o book.encoded.txt -\n"
                  "  %s --tree=dot book.txt | dot -Tsvg > tree.svg\n"
                  "  %s --trace --tree book.txt         every merge, then the tree it made\n"
                  "  %s --summary book.txt              how close the code comes to the entropy\n",
-                 program.name, program.name, program.name, program.name, program.name,
-                 program.name);
+                 program.name, defaults.input.c_str(), program.name, program.name, program.name,
+                 program.name, program.name);
     if (program.letter_view) {
         std::fprintf(out, "  %s --letters=dot book.txt | dot -Tsvg > letters.svg\n", program.name);
     }
