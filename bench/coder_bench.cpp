@@ -54,15 +54,16 @@ std::string sample_text(std::size_t size = text_size) {
     return text;
 }
 
+// tablecoder's stages up to the codes, over `text`, as a run goes through them.
+huffman_tree code_table(const std::string& text, letter_table& table) {
+    init_letters(table);
+    return code_letters(table, counts_of_text(text), [](const char*) {});
+}
+
 // tablecoder's stages up to the codes, over the text.
 struct coded_text {
     coded_text() : text(sample_text()) {
-        init_letters(table);
-        count_letters(table, counts_of_text(text));
-        compute_frequencies(table);
-        rank_letters(table);
-        root = build_huffman_tree(table);
-        assign_codes(table, root.get());
+        root = code_table(text, table);
         encoded = encode_in_memory(text, letter_codes(table));
     }
 
@@ -161,12 +162,7 @@ class memory_file {
 // The 128 MiB text, its codes and its encoded form, each also as a file in memory.
 struct parallel_files {
     parallel_files() : text(sample_text(parallel_text_size)) {
-        init_letters(table);
-        count_letters(table, counts_of_text(text));
-        compute_frequencies(table);
-        rank_letters(table);
-        root = build_huffman_tree(table);
-        assign_codes(table, root.get());
+        root = code_table(text, table);
         const std::string encoded = encode_in_memory(text, letter_codes(table));
         input.emplace("text", text);
         coded.emplace("encoded", encoded);

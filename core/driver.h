@@ -68,6 +68,24 @@ concept letter_view_store = requires(const Store& coded, view_format format, std
     print_letter_view(coded, format, out);
 };
 
+// The stages from the counts to the codes, which a run and the views share: each stage after
+// the first is announced by its progress line through `progress`. `observer`, when given, sees
+// every merge of the build. Returns the tree whose codes the store now holds.
+template <statistics_store Store, class Progress>
+huffman_tree code_letters(Store& store, const symbol_counts& counts, Progress&& progress,
+                          merge_observer* observer = nullptr) {
+    count_letters(store, counts);
+    progress("Calculating frequencies...\n");
+    compute_frequencies(store);
+    progress("Calculating frequencies order...\n");
+    rank_letters(store);
+    progress("Building huffman tree...\n");
+    huffman_tree huffman_root = build_huffman_tree(std::as_const(store), observer);
+    progress("Encoding letters...\n");
+    assign_codes(store, huffman_root.get());
+    return huffman_root;
+}
+
 namespace driver_detail {
 
 // The input of a run. A file that can be read twice is opened afresh for each pass; standard
@@ -159,15 +177,7 @@ bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* con
     if (!driver_detail::count_input(input, counts, console)) {
         return false;
     }
-    count_letters(store, counts);
-    progress("Calculating frequencies...\n");
-    compute_frequencies(store);
-    progress("Calculating frequencies order...\n");
-    rank_letters(store);
-    progress("Building huffman tree...\n");
-    const huffman_tree huffman_root = build_huffman_tree(std::as_const(store));
-    progress("Encoding letters...\n");
-    assign_codes(store, huffman_root.get());
+    const huffman_tree huffman_root = code_letters(store, counts, progress);
     return driver_detail::run_option(settings, input, std::as_const(store), huffman_root.get(),
                                      answers, console, console_failure);
 }
@@ -208,13 +218,9 @@ int run_views(const run_settings& settings, std::FILE* console) {
     if (!driver_detail::count_input(input, counts, console)) {
         return EXIT_FAILURE;
     }
-    count_letters(store, counts);
-    compute_frequencies(store);
-    rank_letters(store);
     build_trace trace(console);
-    const huffman_tree huffman_root =
-        build_huffman_tree(std::as_const(store), settings.trace ? &trace : nullptr);
-    assign_codes(store, huffman_root.get());
+    const huffman_tree huffman_root = code_letters(
+        store, counts, [](const char*) {}, settings.trace ? &trace : nullptr);
     bool shown = settings.trace;
     const auto begin_view = [&] {
         if (shown) {

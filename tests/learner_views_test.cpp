@@ -35,11 +35,7 @@ coded_text<Store> code_text(const std::string& text, merge_observer* observer = 
     coded_text<Store> coded;
     coded.counts = counts_of_text(text);
     init_letters(coded.store);
-    count_letters(coded.store, coded.counts);
-    compute_frequencies(coded.store);
-    rank_letters(coded.store);
-    coded.root = build_huffman_tree(std::as_const(coded.store), observer);
-    assign_codes(coded.store, coded.root.get());
+    coded.root = code_letters(coded.store, coded.counts, [](const char*) {}, observer);
     return coded;
 }
 
