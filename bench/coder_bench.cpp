@@ -20,12 +20,14 @@
 #include <span>
 #include <string>
 
+#include "block_stream.h"
 #include "code_decoder.h"
 #include "input_text.h"
 #include "letter_table.h"
 #include "pair_encoder.h"
 #include "parallel_coder.h"
 #include "reference_coder.h"
+#include "statistics_store.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ using namespace huffman;
 
 constexpr std::size_t text_size = std::size_t{8} << 20;
 constexpr std::size_t parallel_text_size = std::size_t{128} << 20;  // as bench.py's main size
-constexpr std::size_t block_size = std::size_t{256} << 10;  // as the programs read
+constexpr std::size_t block_size = std::size_t{256} << 10;          // as the programs read
 
 std::span<const unsigned char> bytes_of(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
@@ -54,10 +56,24 @@ std::string sample_text(std::size_t size = text_size) {
     return text;
 }
 
+symbol_counts counts_of_text(const std::string& text) {
+    symbol_counter counter;
+    count_block(counter, bytes_of(text));
+    return counts_of(counter);
+}
+
+std::string encode_in_memory(const std::string& text, const symbol_codes& codes) {
+    const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
+    std::string encoded(encoded_bound(text.size()), '\0');
+    encoded.resize(static_cast<std::size_t>(encode_block(bytes_of(text), *table, encoded.data()) -
+                                            encoded.data()));
+    return encoded;
+}
+
 // tablecoder's stages up to the codes, over `text`, as a run goes through them.
 huffman_tree code_table(const std::string& text, letter_table& table) {
     init_letters(table);
-    return code_letters(table, counts_of_text(text), [](const char*) {});
+    return code_letters(table, counts_of_text(text));
 }
 
 // tablecoder's stages up to the codes, over the text.
@@ -98,8 +114,8 @@ void encode_blocks(benchmark::State& state) {
     const auto out = std::make_unique<char[]>(encoded_bound(piece));
     for (auto _ : state) {
         for (std::size_t at = 0; at < text.size(); at += piece) {
-            benchmark::DoNotOptimize(
-                encode_block(text.subspan(at, std::min(piece, text.size() - at)), *table, out.get()));
+            benchmark::DoNotOptimize(encode_block(
+                text.subspan(at, std::min(piece, text.size() - at)), *table, out.get()));
         }
         benchmark::ClobberMemory();
     }
@@ -159,6 +175,24 @@ class memory_file {
     int descriptor_;
 };
 
+// The encoded file as the programs hand it to the parallel encoder: written at offsets with
+// pwrite, as a file on disk would be.
+class descriptor_sink final : public byte_sink {
+  public:
+    explicit descriptor_sink(int descriptor) : descriptor_(descriptor) {}
+    bool take(std::span<const char> bytes) override {
+        return write(descriptor_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    bool takes_at_offsets() const override { return true; }
+    bool take_at(std::uint64_t offset, std::span<const char> bytes) override {
+        return pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+
+  private:
+    int descriptor_;
+};
+
 // The 128 MiB text, its codes and its encoded form, each also as a file in memory.
 struct parallel_files {
     parallel_files() : text(sample_text(parallel_text_size)) {
@@ -193,13 +227,20 @@ void count_in_parallel_threads(benchmark::State& state) {
     for (auto _ : state) {
         symbol_counts counts;
         counted_ranges ranges;
-        benchmark::DoNotOptimize(count_in_parallel(files().input->descriptor(), shape, counts, ranges));
+        benchmark::DoNotOptimize(
+            count_in_parallel(files().input->descriptor(), shape, counts, ranges));
         benchmark::DoNotOptimize(counts);
     }
     report_parallel(state, shape.threads);
 }
-BENCHMARK(count_in_parallel_threads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(count_in_parallel_threads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void encode_in_parallel_threads(benchmark::State& state) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));
@@ -211,9 +252,10 @@ void encode_in_parallel_threads(benchmark::State& state) {
         return;
     }
     const symbol_codes codes = letter_codes(files().table);
+    descriptor_sink output(files().output->descriptor());
     for (auto _ : state) {
         const encode_result result =
-            encode_in_parallel(codes, ranges, files().input->descriptor(), files().output->descriptor());
+            encode_in_parallel(codes, ranges, files().input->descriptor(), output);
         if (result.status != coding_status::done) {
             state.SkipWithError("encoding failed");
             return;
@@ -221,22 +263,35 @@ void encode_in_parallel_threads(benchmark::State& state) {
     }
     report_parallel(state, shape.threads);
 }
-BENCHMARK(encode_in_parallel_threads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(encode_in_parallel_threads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void decode_in_parallel_threads(benchmark::State& state) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));
     const unique_file console(std::fopen("/dev/null", "w"));
     for (auto _ : state) {
-        if (!decode_in_parallel(files().root.get(), files().coded->descriptor(), {threads, decode_chunk_size}, console.get())) {
+        if (!decode_in_parallel(files().root.get(), files().coded->descriptor(),
+                                {threads, decode_chunk_size}, console.get())) {
             state.SkipWithError("decoding failed");
             return;
         }
     }
     report_parallel(state, threads);
 }
-BENCHMARK(decode_in_parallel_threads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decode_in_parallel_threads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "alphabet.h"
-#include "driver.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
@@ -54,14 +53,5 @@ void print_letters(const letter_table& table, std::FILE* out);
 
 // The code of every letter, for the encoder: the row that letter_index gives holds it.
 symbol_codes letter_codes(const letter_table& table);
-
-template <>
-inline constexpr coder_description description_of<letter_table> = {
-    .name = "tablecoder",
-    .initial_line = "Initializing letters...\n",
-    .store_prints_header = true,
-    .rate_with_echo = false,
-    .letter_view = false,
-};
 
 }  // namespace huffman

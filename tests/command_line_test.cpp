@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "letter_table.h"
-#include "letter_tree.h"
+#include "coder_description.h"
 
 namespace huffman {
 namespace {
@@ -26,8 +25,8 @@ command_line parse(const std::vector<std::string>& words, const coder_descriptio
     return parse_command_line(static_cast<int>(storage.size()), argv.data(), program);
 }
 
-constexpr const coder_description& treecoder = description_of<letter_root>;
-constexpr const coder_description& tablecoder = description_of<letter_table>;
+constexpr const coder_description& treecoder = treecoder_program;
+constexpr const coder_description& tablecoder = tablecoder_program;
 
 // The settings as one line, to compare a whole case at once.
 std::string summary_of(const command_line& line) {

@@ -47,8 +47,8 @@ TEST(encoded_file, the_rate_compares_code_bits_with_eight_bits_per_character) {
     };
     for (const auto& c : cases) {
         const unique_file input = memory_input(c.text);
-        memory_output encoded;
-        const encode_result result = encode_text(c.codes, input.get(), encoded.stream());
+        string_sink encoded;
+        const encode_result result = encode_text(c.codes, input.get(), encoded);
         ASSERT_EQ(result.status, coding_status::done) << c.name;
         EXPECT_EQ(result.plain_bits, 8 * c.text.size()) << c.name;
         EXPECT_EQ(result.coded_bits, encoded.text().size()) << c.name;
@@ -94,25 +94,24 @@ TEST(encoded_file, decoding_reads_any_character_but_0_as_1_and_drops_an_unfinish
     }
 }
 
-// A stream whose every write fails, as a full disk does.
-unique_file failing_output() {
-    const cookie_io_functions_t functions = {
-        nullptr, [](void*, const char*, std::size_t) -> ssize_t { return -1; }, nullptr, nullptr};
-    return unique_file(fopencookie(nullptr, "w", functions));
-}
+// A sink that refuses every hand-over, as a full disk does.
+class failing_sink final : public byte_sink {
+  public:
+    bool take(std::span<const char>) override { return false; }
+};
 
 TEST(encoded_file, a_failed_read_or_write_is_told_apart) {
     const std::string text = "Hi. Bye!\n";
     {
         const unique_file input = failing_input();
-        memory_output encoded;
-        EXPECT_EQ(encode_text(same_code_for_all("1"), input.get(), encoded.stream()).status,
+        string_sink encoded;
+        EXPECT_EQ(encode_text(same_code_for_all("1"), input.get(), encoded).status,
                   coding_status::input_failed);
     }
     {
         const unique_file input = memory_input(text);
-        const unique_file encoded = failing_output();
-        const encode_result result = encode_text(same_code_for_all("1"), input.get(), encoded.get());
+        failing_sink encoded;
+        const encode_result result = encode_text(same_code_for_all("1"), input.get(), encoded);
         EXPECT_EQ(result.status, coding_status::output_failed);
         EXPECT_EQ(result.plain_bits, 8 * text.size());  // the input is read to its end all the same
     }

@@ -15,6 +15,7 @@
 #include "letter_view.h"
 #include "memory_streams.h"
 #include "reference_coder.h"
+#include "statistics_store.h"
 #include "test_texts.h"
 #include "tree_helpers.h"
 #include "tree_view.h"
@@ -35,7 +36,7 @@ coded_text<Store> code_text(const std::string& text, merge_observer* observer = 
     coded_text<Store> coded;
     coded.counts = counts_of_text(text);
     init_letters(coded.store);
-    coded.root = code_letters(coded.store, coded.counts, [](const char*) {}, observer);
+    coded.root = code_letters(coded.store, coded.counts, observer);
     return coded;
 }
 
@@ -57,16 +58,17 @@ const std::string worked_example = " AENT ET";
 
 TEST(tree_view, text_of_the_worked_example_marks_every_edge_and_leaf) {
     const coded_text<letter_root> coded = code_text<letter_root>(worked_example);
-    EXPECT_EQ(printed([&](std::FILE* out) { print_tree_text(out, coded.root.get(), coded.counts); }),
-              "weight 1.000000\n"
-              "├─0─ weight 0.500000\n"
-              "│    ├─0─ space: count 2, frequency 0.250000, code 00\n"
-              "│    └─1─ E: count 2, frequency 0.250000, code 01\n"
-              "└─1─ weight 0.500000\n"
-              "     ├─0─ weight 0.250000\n"
-              "     │    ├─0─ A: count 1, frequency 0.125000, code 100\n"
-              "     │    └─1─ N: count 1, frequency 0.125000, code 101\n"
-              "     └─1─ T: count 2, frequency 0.250000, code 11\n");
+    EXPECT_EQ(
+        printed([&](std::FILE* out) { print_tree_text(out, coded.root.get(), coded.counts); }),
+        "weight 1.000000\n"
+        "├─0─ weight 0.500000\n"
+        "│    ├─0─ space: count 2, frequency 0.250000, code 00\n"
+        "│    └─1─ E: count 2, frequency 0.250000, code 01\n"
+        "└─1─ weight 0.500000\n"
+        "     ├─0─ weight 0.250000\n"
+        "     │    ├─0─ A: count 1, frequency 0.125000, code 100\n"
+        "     │    └─1─ N: count 1, frequency 0.125000, code 101\n"
+        "     └─1─ T: count 2, frequency 0.250000, code 11\n");
 }
 
 TEST(tree_view, dot_of_the_worked_example_writes_the_zero_edge_first) {
@@ -159,36 +161,40 @@ TEST(build_trace, tablecoder_starts_from_all_27_rows_and_merges_26_times) {
 TEST(letter_view, text_and_dot_show_each_child_on_its_side) {
     // N first, so the root; E left of it with the space below and A right of the space.
     const coded_text<letter_root> coded = code_text<letter_root>("NEH TAN");
-    EXPECT_EQ(printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::text, out); }),
-              "N: count 2, rank 1\n"
-              "├─L─ E: count 1, rank 5\n"
-              "│    ├─L─ space: count 1, rank 3\n"
-              "│    │    └─R─ A: count 1, rank 2\n"
-              "│    └─R─ H: count 1, rank 4\n"
-              "└─R─ T: count 1, rank 6\n");
-    EXPECT_EQ(printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::dot, out); }),
-              "digraph letter_tree {\n"
-              "    ordering=out;\n"
-              "    n0 [shape=box, label=\"N\\ncount 2\\nrank 1\"];\n"
-              "    n0 -> n1 [label=\"L\", tailport=sw];\n"
-              "    n1 [shape=box, label=\"E\\ncount 1\\nrank 5\"];\n"
-              "    n1 -> n2 [label=\"L\", tailport=sw];\n"
-              "    n2 [shape=box, label=\"space\\ncount 1\\nrank 3\"];\n"
-              "    n2 -> n3 [label=\"R\", tailport=se];\n"
-              "    n3 [shape=box, label=\"A\\ncount 1\\nrank 2\"];\n"
-              "    n1 -> n4 [label=\"R\", tailport=se];\n"
-              "    n4 [shape=box, label=\"H\\ncount 1\\nrank 4\"];\n"
-              "    n0 -> n5 [label=\"R\", tailport=se];\n"
-              "    n5 [shape=box, label=\"T\\ncount 1\\nrank 6\"];\n"
-              "}\n");
+    EXPECT_EQ(
+        printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::text, out); }),
+        "N: count 2, rank 1\n"
+        "├─L─ E: count 1, rank 5\n"
+        "│    ├─L─ space: count 1, rank 3\n"
+        "│    │    └─R─ A: count 1, rank 2\n"
+        "│    └─R─ H: count 1, rank 4\n"
+        "└─R─ T: count 1, rank 6\n");
+    EXPECT_EQ(
+        printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::dot, out); }),
+        "digraph letter_tree {\n"
+        "    ordering=out;\n"
+        "    n0 [shape=box, label=\"N\\ncount 2\\nrank 1\"];\n"
+        "    n0 -> n1 [label=\"L\", tailport=sw];\n"
+        "    n1 [shape=box, label=\"E\\ncount 1\\nrank 5\"];\n"
+        "    n1 -> n2 [label=\"L\", tailport=sw];\n"
+        "    n2 [shape=box, label=\"space\\ncount 1\\nrank 3\"];\n"
+        "    n2 -> n3 [label=\"R\", tailport=se];\n"
+        "    n3 [shape=box, label=\"A\\ncount 1\\nrank 2\"];\n"
+        "    n1 -> n4 [label=\"R\", tailport=se];\n"
+        "    n4 [shape=box, label=\"H\\ncount 1\\nrank 4\"];\n"
+        "    n0 -> n5 [label=\"R\", tailport=se];\n"
+        "    n5 [shape=box, label=\"T\\ncount 1\\nrank 6\"];\n"
+        "}\n");
 }
 
 TEST(letter_view, an_empty_tree_says_so) {
     const coded_text<letter_root> coded = code_text<letter_root>("");
-    EXPECT_EQ(printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::text, out); }),
-              "(no tree: no symbol was counted)\n");
-    EXPECT_EQ(printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::dot, out); }),
-              "digraph letter_tree {\n    ordering=out;\n}\n");
+    EXPECT_EQ(
+        printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::text, out); }),
+        "(no tree: no symbol was counted)\n");
+    EXPECT_EQ(
+        printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::dot, out); }),
+        "digraph letter_tree {\n    ordering=out;\n}\n");
 }
 
 template <class Store>

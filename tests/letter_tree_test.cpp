@@ -6,8 +6,8 @@
 #include <memory>
 #include <random>
 
-#include "input_text.h"
 #include "block_stream.h"
+#include "input_text.h"
 #include "memory_streams.h"
 #include "reference_coder.h"
 #include "tree_helpers.h"

@@ -90,9 +90,9 @@ TEST_P(with_options, answers_by_option_give_the_dialogues_output) {
         {{"-qa1"}, std::nullopt, "1\n", true},
         {{"-q", "-a", "2", "-y"}, std::nullopt, "2\ny\n", true},
         {{"-qna2"}, std::nullopt, "2\nn\n", true},
-        {{"-q"}, "1\n", "1\n", true},        // the menu still read, without its prompt
-        {{"-y"}, "2\n", "2\ny\n", false},    // only the decoding question answered
-        {{"-qn"}, "2\ny\n", "2\nn\n", true}, // the y on standard input is never read
+        {{"-q"}, "1\n", "1\n", true},         // the menu still read, without its prompt
+        {{"-y"}, "2\n", "2\ny\n", false},     // only the decoding question answered
+        {{"-qn"}, "2\ny\n", "2\nn\n", true},  // the y on standard input is never read
     };
     for (const std::string& text : {hi, std::string("aAaAa"), std::string("Hello.World\n"),
                                     read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")}) {
@@ -149,7 +149,8 @@ TEST_P(with_options, a_text_that_can_be_read_only_once_is_coded_whole) {
     // From a FIFO, which a second open could not read again.
     ASSERT_EQ(mkfifo((dir() / "book.txt").c_str(), 0600), 0);
     std::thread writer([&] { write_file(dir() / "book.txt", text); });
-    const program_run from_fifo = run_program(program(), dir(), with_arguments({"-qya2", "book.txt"}));
+    const program_run from_fifo =
+        run_program(program(), dir(), with_arguments({"-qya2", "book.txt"}));
     writer.join();
     EXPECT_EQ(from_fifo.status, 0);
     EXPECT_EQ(from_fifo.output, results_of(expected.output));
@@ -201,8 +202,10 @@ TEST_P(with_options, usage_errors_end_with_status_2_before_any_file_is_touched) 
     const std::set<std::string> before = names_in(dir());
     const std::string name = program().filename().string();
     const std::vector<std::string> errors[] = {
-        {"-x"}, {"--bogus"}, {"-a"}, {"-a", "3"}, {"-a", "x"}, {"one.txt", "two.txt"},
-        {"-y", "-n"}, {"-"}, {"-a1", "-"}, {"--tree=svg"}, {"-j", "x"}, {"-o"},
+        {"-x"},         {"--bogus"}, {"-a"},
+        {"-a", "3"},    {"-a", "x"}, {"one.txt", "two.txt"},
+        {"-y", "-n"},   {"-"},       {"-a1", "-"},
+        {"--tree=svg"}, {"-j", "x"}, {"-o"},
     };
     for (const std::vector<std::string>& arguments : errors) {
         const program_run run = run_program(program(), dir(), with_arguments(arguments, "1\n"));

@@ -2,8 +2,8 @@
 // memory (memfd) and cut into ranges small enough to put a boundary everywhere.
 #include "parallel_coder.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -45,9 +45,10 @@ class memory_file {
 
 void expect_same_counts(const symbol_counts& parallel, const symbol_counts& sequential,
                         const std::string& what) {
-    EXPECT_EQ(std::vector<std::int64_t>(std::begin(parallel.occurrence), std::end(parallel.occurrence)),
-              std::vector<std::int64_t>(std::begin(sequential.occurrence),
-                                        std::end(sequential.occurrence)))
+    EXPECT_EQ(
+        std::vector<std::int64_t>(std::begin(parallel.occurrence), std::end(parallel.occurrence)),
+        std::vector<std::int64_t>(std::begin(sequential.occurrence),
+                                  std::end(sequential.occurrence)))
         << what;
     EXPECT_EQ(std::string(parallel.first_seen, static_cast<std::size_t>(parallel.num_seen)),
               std::string(sequential.first_seen, static_cast<std::size_t>(sequential.num_seen)))
@@ -108,7 +109,8 @@ TEST(parallel_coder, encodes_and_decodes_as_the_sequential_passes) {
         std::vector<std::pair<char, double>> leaves;
         for (int k = 0; k < counts.num_seen; ++k) {
             const char symbol = counts.first_seen[k];
-            leaves.emplace_back(symbol, static_cast<double>(counts.occurrence[alphabet_position(symbol)]));
+            leaves.emplace_back(symbol,
+                                static_cast<double>(counts.occurrence[alphabet_position(symbol)]));
         }
         std::vector<std::pair<char, double>> random_leaves;
         for (const char letter : alphabet()) {
@@ -125,35 +127,18 @@ TEST(parallel_coder, encodes_and_decodes_as_the_sequential_passes) {
                 symbol_counts parallel_counts;
                 counted_ranges ranges;
                 ASSERT_TRUE(count_in_parallel(input.descriptor(), shape, parallel_counts, ranges));
-                const memory_file output("");
+                string_sink output;
                 const encode_result result =
-                    encode_in_parallel(codes, ranges, input.descriptor(), output.descriptor());
+                    encode_in_parallel(codes, ranges, input.descriptor(), output);
                 ASSERT_EQ(result.status, coding_status::done) << name;
                 EXPECT_EQ(result.plain_bits, 8 * text.size()) << name;
                 EXPECT_EQ(result.coded_bits, encoded.size()) << name;
-                EXPECT_EQ(output.content(), encoded) << name << " by " << shape.range_size;
+                EXPECT_EQ(output.text(), encoded) << name << " by " << shape.range_size;
                 EXPECT_EQ(decoded_in_parallel(encoded, root.get(), shape), decoded)
                     << name << " by " << shape.range_size;
             }
         }
     }
-}
-
-TEST(parallel_coder, rewrites_an_existing_file_in_place_up_to_the_codes) {
-    const std::string text = "the cat sat on the mat, the rat ate it";
-    const huffman_tree root = tree_of(worked_example_leaves());
-    std::map<char, std::string> store;
-    const symbol_codes codes = codes_from(root.get(), store);
-    const std::string encoded = encode_in_memory(text, codes);
-    const std::string stale(encoded.size() + 100, 'x');
-    const memory_file input(text);
-    symbol_counts counts;
-    counted_ranges ranges;
-    ASSERT_TRUE(count_in_parallel(input.descriptor(), {3, 5}, counts, ranges));
-    const memory_file output(stale);
-    ASSERT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), output.descriptor()).status,
-              coding_status::done);
-    EXPECT_EQ(output.content(), encoded + stale.substr(encoded.size()));
 }
 
 TEST(parallel_coder, an_input_that_no_longer_matches_its_counts_fails_as_input) {
@@ -166,8 +151,8 @@ TEST(parallel_coder, an_input_that_no_longer_matches_its_counts_fails_as_input) 
     ASSERT_TRUE(count_in_parallel(counted.descriptor(), {2, 4}, counts, ranges));
     for (const std::string changed : {"eat tea at", "eat tea atee", "eee eee eee"}) {
         const memory_file input(changed);
-        const memory_file output("");
-        EXPECT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), output.descriptor()).status,
+        string_sink output;
+        EXPECT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), output).status,
                   coding_status::input_failed)
             << changed;
     }
@@ -180,7 +165,8 @@ TEST(parallel_coder, decodes_files_the_encoder_did_not_write_as_the_sequential_p
     trees.push_back(tree_of({{'K', 1.0}}));  // one leaf: no code ever completes
     // Eight leaves of one weight: every code is 3 characters long, so a chunk that starts
     // between two codes never falls into step and is re-decoded whole.
-    trees.push_back(tree_of({{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 1}, {'F', 1}, {'G', 1}, {'H', 1}}));
+    trees.push_back(
+        tree_of({{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 1}, {'F', 1}, {'G', 1}, {'H', 1}}));
     for (int k = 0; k < 5; ++k) {
         std::vector<std::pair<char, double>> leaves;
         for (const char letter : alphabet()) {
@@ -226,10 +212,10 @@ TEST(parallel_coder, a_small_file_or_one_thread_takes_one_range) {
         int expected_threads;
     } cases[] = {
         {0, 8, 1},
-        {least_range_size, 8, 1},              // a novel: the sequential passes
+        {least_range_size, 8, 1},  // a novel: the sequential passes
         {2 * least_range_size - 1, 8, 1},
-        {std::uint64_t{1} << 30, 1, 1},        // the default
-        {2 * least_range_size, 8, 2},          // no range below least_range_size
+        {std::uint64_t{1} << 30, 1, 1},  // the default
+        {2 * least_range_size, 8, 2},    // no range below least_range_size
         {std::uint64_t{1} << 30, 8, 8},
     };
     for (const auto& c : cases) {

@@ -70,7 +70,8 @@ std::string large_text(std::size_t size) {
     const std::string common = "eeeettaaooiinnsshhrrddllu  ,.;:\n'QXK";
     std::string text(size, ' ');
     for (char& c : text) {
-        c = random() % 97 == 0 ? static_cast<char>(random() % 256) : common[random() % common.size()];
+        c = random() % 97 == 0 ? static_cast<char>(random() % 256)
+                               : common[random() % common.size()];
         if (c == 'J' || c == 'j' || c == 'Z' || c == 'z') {
             c = ' ';
         }
@@ -121,8 +122,8 @@ TEST_F(parallel_programs, print_and_write_as_one_thread_does) {
                     ASSERT_EQ(one.status, 0) << c.name << one.errors;
                     for (const char* threads : {"2", "3", "8", "0"}) {
                         const run_record many = run(threads, from_stdin);
-                        const std::string what = std::string(c.name) + " with -j " + threads +
-                                                 " " + options.back() + " " + program.filename().string();
+                        const std::string what = std::string(c.name) + " with -j " + threads + " " +
+                                                 options.back() + " " + program.filename().string();
                         EXPECT_EQ(many.status, one.status) << what;
                         EXPECT_EQ(many.errors, one.errors) << what;
                         EXPECT_TRUE(many.output == one.output) << what;

@@ -39,8 +39,8 @@ enum class output_kind {
 };
 
 struct run_setup {
-    std::vector<std::string> arguments;  // after the program's name
-    std::optional<std::string> answers;  // standard input; nullopt: it is closed
+    std::vector<std::string> arguments;               // after the program's name
+    std::optional<std::string> answers;               // standard input; nullopt: it is closed
     std::optional<std::filesystem::path> input_path;  // standard input read from this path instead
     output_kind output = output_kind::captured;
     std::filesystem::path output_path;  // for output_kind::to_path

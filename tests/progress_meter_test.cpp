@@ -1,6 +1,4 @@
 // progress_meter_test.cpp -- the progress display's line, and its drawing and erasing.
-#include "progress_meter.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +10,7 @@
 
 #include "block_stream.h"
 #include "program_runner.h"
+#include "progress_display.h"
 
 namespace {
 

@@ -58,7 +58,8 @@ class views_end_to_end : public in_scratch_dir {
 
     // The rows of the table that `program -q -a 1` prints, in the order printed, by symbol.
     std::vector<std::pair<std::string, table_row>> table(const std::string& program) {
-        const command_run printed = run(program, {"-q", "-a", "1", "-o", "table.encoded.txt", "input.txt"});
+        const command_run printed =
+            run(program, {"-q", "-a", "1", "-o", "table.encoded.txt", "input.txt"});
         EXPECT_EQ(printed.status, 0);
         std::vector<std::pair<std::string, table_row>> rows;
         for (const std::string& line : lines_of(printed.out)) {
@@ -215,7 +216,8 @@ TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the
         input(t.text);
         for (const std::string& program : programs) {
             const std::vector<std::pair<std::string, table_row>> rows = table(program);
-            const std::vector<std::string> lines = lines_of(view(program, {"--trace", "input.txt"}));
+            const std::vector<std::string> lines =
+                lines_of(view(program, {"--trace", "input.txt"}));
             ASSERT_EQ(lines.size(), std::max<std::size_t>(rows.size(), 1)) << t.name;
             merge_line leaves;
             ASSERT_TRUE(lines[0].starts_with("Leaves: ")) << lines[0];
@@ -232,17 +234,21 @@ TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the
             for (std::size_t k = 1; k < lines.size(); ++k) {
                 const std::string number = std::to_string(k);
                 ASSERT_TRUE(lines[k].starts_with("Merge " + number + ": ")) << lines[k];
-                const std::vector<std::string> halves = split(lines[k].substr(8 + number.size()), " -> ");
+                const std::vector<std::string> halves =
+                    split(lines[k].substr(8 + number.size()), " -> ");
                 ASSERT_EQ(halves.size(), 2u) << lines[k];
                 merge_line merge;
                 read_entries(halves[0], merge);
-                EXPECT_EQ(std::multiset<std::string>(merge.entries.begin(), merge.entries.end()), live)
+                EXPECT_EQ(std::multiset<std::string>(merge.entries.begin(), merge.entries.end()),
+                          live)
                     << lines[k];
-                EXPECT_TRUE(std::is_sorted(merge.weights.rbegin(), merge.weights.rend())) << lines[k];
+                EXPECT_TRUE(std::is_sorted(merge.weights.rbegin(), merge.weights.rend()))
+                    << lines[k];
                 const std::size_t n = merge.entries.size();
                 ASSERT_GE(n, 2u);
                 EXPECT_EQ(halves[1].substr(0, halves[1].rfind(' ')),
-                          "0: " + merge.entries[n - 1] + ", 1: " + merge.entries[n - 2] + ", parent #" + number)
+                          "0: " + merge.entries[n - 1] + ", 1: " + merge.entries[n - 2] +
+                              ", parent #" + number)
                     << lines[k];
                 merge.zero = merge.entries[n - 1];
                 merge.one = merge.entries[n - 2];
@@ -351,10 +357,16 @@ TEST_F(views_end_to_end, views_read_the_default_input_and_fail_as_a_run_does) {
         {treecoder, {"--summary"}, "", "", 0},  // the output is checked above; here: no failure
         {treecoder, {"--tree", "missing.txt"}, "Failed to missing.txt\n", "", 1},
         {tablecoder, {"--trace", "--summary", "."}, "Failed to .\n", "", 1},
-        {tablecoder, {"--letters"}, "",
-         "tablecoder: unknown option '--letters' (see 'tablecoder --help')\n", 2},
-        {treecoder, {"--tree=svg"}, "",
-         "treecoder: invalid format 'svg': choose text or dot (see 'treecoder --help')\n", 2},
+        {tablecoder,
+         {"--letters"},
+         "",
+         "tablecoder: unknown option '--letters' (see 'tablecoder --help')\n",
+         2},
+        {treecoder,
+         {"--tree=svg"},
+         "",
+         "treecoder: invalid format 'svg': choose text or dot (see 'treecoder --help')\n",
+         2},
     };
     for (const auto& c : cases) {
         const command_run printed = run(c.program, c.arguments);

@@ -24,8 +24,8 @@ void print_rows_below(const letter_node* node, std::FILE* out) {
         return;
     }
     print_rows_below(node->left, out);
-    print_table_row(out, node->letter, node->ascii, node->occurrence, node->frequency,
-                    node->order, node->huffman);
+    print_table_row(out, node->letter, node->ascii, node->occurrence, node->frequency, node->order,
+                    node->huffman);
     print_rows_below(node->right, out);
 }
 

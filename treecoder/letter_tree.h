@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "driver.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
@@ -93,14 +92,5 @@ void print_letters(const letter_root& root, std::FILE* out);
 
 // The code of every letter that has a node, for the encoder.
 symbol_codes letter_codes(const letter_root& root);
-
-template <>
-inline constexpr coder_description description_of<letter_root> = {
-    .name = "treecoder",
-    .initial_line = nullptr,
-    .store_prints_header = false,
-    .rate_with_echo = true,
-    .letter_view = true,
-};
 
 }  // namespace huffman

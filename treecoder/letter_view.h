@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "command_line.h"
 #include "letter_tree.h"
+#include "view_text.h"
 
 namespace huffman {
 

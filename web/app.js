@@ -9,16 +9,14 @@ import createTablecoder from "./tablecoder.js";
 import { loadProgram, inputName, encodedName, bytesToString } from "./programs.js";
 import * as views from "./views.js";
 
-// How each piece is asked of a program. A program with options is given `args`; one without
-// runs its dialogue, given `answers` on standard input. A view listed under `needs` exists only
-// in programs whose help names that option. The progress display is turned off outright: it
+// How each piece is asked of a program: the arguments of its run. A view listed under `needs`
+// exists only in programs whose help names that option. The progress display is turned off outright: it
 // would draw from a thread of its own, and the programs are built for the page without threads.
 const pieces = {
-    table: { args: ["-q", "-a1", "--no-progress", inputName], answers: "1\n",
+    table: { args: ["-q", "-a1", "--no-progress", inputName],
              parse: views.parseTable },
     results: {
         args: ["-q", "-a2", "-y", "--no-progress", "-o", encodedName, inputName],
-        answers: "2\ny",
         parse: views.parseResults,
     },
     trace: { args: ["--trace", "--no-progress", inputName], needs: "--trace",
@@ -45,21 +43,11 @@ function ask(program, name, text) {
     if (piece.needs && !program.has[piece.needs.slice(2)]) {
         return { missing: `${program.name} has no ${piece.needs} option yet.` };
     }
-    let output;
-    if (program.has.options) {
-        const run = program.run(piece.args, text);
-        if (run.status !== 0) {
-            return { missing: `${program.name} ${piece.args.join(" ")} failed: ${run.stderr}` };
-        }
-        output = run.stdout;
-    } else {
-        const run = program.run([], text, piece.answers);
-        if (run.status !== 0) {
-            return { missing: `${program.name} failed: ${views.stripDialogue(run.stdout)}` };
-        }
-        output = views.stripDialogue(run.stdout);
+    const run = program.run(piece.args, text);
+    if (run.status !== 0) {
+        return { missing: `${program.name} ${piece.args.join(" ")} failed: ${run.stderr}` };
     }
-    const parsed = piece.parse(output);
+    const parsed = piece.parse(run.stdout);
     return parsed === null ? { missing: `The output of ${program.name} was not understood.` }
                            : { value: parsed };
 }

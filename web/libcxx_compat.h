@@ -15,8 +15,7 @@ namespace std {
 
 // As the standard's: an array of `size` default-initialised elements, left uncleared.
 template <class T>
-    requires is_unbounded_array_v<T>
-unique_ptr<T> make_unique_for_overwrite(size_t size) {
+requires is_unbounded_array_v<T> unique_ptr<T> make_unique_for_overwrite(size_t size) {
     return unique_ptr<T>(new remove_extent_t<T>[size]);
 }
 
@@ -33,8 +32,8 @@ class jthread {
   public:
     jthread() noexcept = default;
     template <class Function, class... Args>
-        requires(!is_same_v<remove_cvref_t<Function>, jthread>)
-    explicit jthread(Function&& function, Args&&... args)
+    requires(!is_same_v<remove_cvref_t<Function>, jthread>) explicit jthread(Function&& function,
+                                                                             Args&&... args)
         : thread_(std::forward<Function>(function), std::forward<Args>(args)...) {}
     jthread(jthread&&) noexcept = default;
     jthread& operator=(jthread&& other) noexcept {

@@ -5,41 +5,6 @@
 // these outputs. A function that does not recognise its output returns null, and the page then
 // leaves that panel empty.
 
-// The lines that a program run without options prints around its results, and the two
-// questions, which it prints with no line end before the answer is read.
-const progressLines = [
-    "Initializing letters...",
-    "Calculating occurences...",
-    "Calculating frequencies...",
-    "Calculating frequencies order...",
-    "Building huffman tree...",
-    "Encoding letters...",
-];
-const questions = [
-    "Choose an option (1 - Display all 6 arrays with compression rate, 2 - Display " +
-        "ciphered text): ",
-    "Would you like to decrypt the ciphered text? (y/n): ",
-];
-
-// The results alone of a run of the dialogue: its output without the progress lines at the
-// start and without the questions, that is, what the quiet option prints.
-export function stripDialogue(output) {
-    let rest = output;
-    for (let cut = true; cut;) {
-        cut = false;
-        for (const line of progressLines) {
-            if (rest.startsWith(line + "\n")) {
-                rest = rest.slice(line.length + 1);
-                cut = true;
-            }
-        }
-    }
-    for (const question of questions) {
-        rest = rest.split(question).join("");
-    }
-    return rest;
-}
-
 // Output as lines, without the empty piece after the last line end.
 function linesOf(output) {
     const lines = output.split("\n");

@@ -3,19 +3,20 @@
 // Both programs must end with status 0 on a readable input and a writable encoded file, and
 // begin their dialogue with the progress lines. The menu answer must read as "%d%c" reads it,
 // which sscanf settles for answers whose number cannot overflow.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "driver.h"
 #include "fuzz_support.h"
 #include "letter_table.h"
 #include "letter_tree.h"
+#include "letter_view.h"
 #include "memory_streams.h"
 
 using namespace huffman;
@@ -27,8 +28,7 @@ class memory_file {
   public:
     explicit memory_file(const std::string& content) : fd_(memfd_create("fuzz", 0)) {
         require(fd_ >= 0, "memfd_create");
-        require(write(fd_, content.data(), content.size()) ==
-                    static_cast<ssize_t>(content.size()),
+        require(write(fd_, content.data(), content.size()) == static_cast<ssize_t>(content.size()),
                 "the memory file is written");
     }
     ~memory_file() { close(fd_); }
@@ -41,7 +41,7 @@ class memory_file {
     int fd_;
 };
 
-template <class Store>
+template <class Store, const coder_description& program>
 std::string run_with_answers(const std::string& answers) {
     static const memory_file input("Hi. Bye!\nAnd a second line, with more: letters; here.\n");
     const memory_file encoded("");
@@ -50,7 +50,7 @@ std::string run_with_answers(const std::string& answers) {
     memory_output console;
     run_settings settings;
     settings.files = {input.name(), encoded.name()};
-    require(run_coder<Store>(settings, in.get(), console.stream()) == 0,
+    require(run_coder<Store, program>(settings, in.get(), console.stream()) == 0,
             "the run ends with status 0");
     return console.text();
 }
@@ -101,10 +101,10 @@ void check_menu_reading(const std::string& answers) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string answers(reinterpret_cast<const char*>(data), size);
-    const std::string table_run = run_with_answers<letter_table>(answers);
+    const std::string table_run = run_with_answers<letter_table, tablecoder_program>(answers);
     require(table_run.rfind("Initializing letters...\nCalculating occurences...\n", 0) == 0,
             "tablecoder begins with its progress lines");
-    const std::string tree_run = run_with_answers<letter_root>(answers);
+    const std::string tree_run = run_with_answers<letter_root, treecoder_program>(answers);
     require(tree_run.rfind("Calculating occurences...\n", 0) == 0,
             "treecoder begins with its progress lines");
     check_menu_reading(answers);

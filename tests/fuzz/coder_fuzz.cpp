@@ -6,14 +6,15 @@
 // space) and everything when the tree has a single leaf, whose code is empty.
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "letter_table.h"
 #include "letter_tree.h"
+#include "memory_streams.h"
 #include "reference_coder.h"
 
 using namespace huffman;
@@ -99,7 +100,8 @@ void run_tree(const std::string& text, const symbol_counts& counts) {
     check_codes(root.get(), coded);
     const symbol_codes stored = letter_codes(letters);
     for (int position = 0; position < alphabet_size; ++position) {
-        require(stored.code[position] == codes.code[position], "the encoder takes each node's code");
+        require(stored.code[position] == codes.code[position],
+                "the encoder takes each node's code");
     }
     check_round_trip(text, codes, root.get(), coded.size());
 }
@@ -110,12 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const symbol_counts counts = counts_of_text(text);
     const symbol_counts literal = count_one_by_one(text);
-    require(std::equal(std::begin(counts.occurrence), std::end(counts.occurrence),
-                       std::begin(literal.occurrence)) &&
-                counts.num_seen == literal.num_seen &&
-                std::equal(counts.first_seen, counts.first_seen + counts.num_seen,
-                           literal.first_seen),
-            "counting agrees with the literal count");
+    require(
+        std::equal(std::begin(counts.occurrence), std::end(counts.occurrence),
+                   std::begin(literal.occurrence)) &&
+            counts.num_seen == literal.num_seen &&
+            std::equal(counts.first_seen, counts.first_seen + counts.num_seen, literal.first_seen),
+        "counting agrees with the literal count");
     run_table(text, counts);
     run_tree(text, counts);
     return 0;

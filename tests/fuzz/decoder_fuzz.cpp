@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "memory_streams.h"
 #include "reference_coder.h"
 #include "tree_helpers.h"
 

@@ -1,36 +1,12 @@
 // views.test.mjs -- the readers of the programs' output, on outputs as the programs print them.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { alignCodes, parseDot, parseResults, parseSummary, parseTable, parseTrace, stripDialogue }
+import { alignCodes, parseDot, parseResults, parseSummary, parseTable, parseTrace }
     from "../views.js";
 
-const menu = "Choose an option (1 - Display all 6 arrays with compression rate, 2 - Display " +
-    "ciphered text): ";
-const question = "Would you like to decrypt the ciphered text? (y/n): ";
 const header = "Letter ASCII  Occurence Frequency Order  Huffman\n";
 const row = "A      65     1         1.0000    1      \n";
 const rate = "Compression rate: 100.000000\n";
-
-describe("stripDialogue", () => {
-    const cases = [
-        { name: "tablecoder, answer 1",
-          output: "Initializing letters...\nCalculating occurences...\n" +
-              "Calculating frequencies...\nCalculating frequencies order...\n" +
-              `Building huffman tree...\nEncoding letters...\n${menu}${header}${row}${rate}`,
-          results: `${header}${row}${rate}` },
-        { name: "treecoder, answer 2 and y",
-          output: "Calculating occurences...\nCalculating frequencies...\n" +
-              "Calculating frequencies order...\nBuilding huffman tree...\nEncoding letters...\n" +
-              `${menu}Compression rate: 75.000000\n0110\n${question}HI\n`,
-          results: "Compression rate: 75.000000\n0110\nHI\n" },
-        { name: "a text whose lines look like progress lines is kept after the menu",
-          output: `Encoding letters...\n${menu}0\n${question}Encoding letters...\n`,
-          results: "0\nEncoding letters...\n" },
-    ];
-    for (const { name, output, results } of cases) {
-        it(name, () => assert.equal(stripDialogue(output), results));
-    }
-});
 
 describe("parseTable", () => {
     it("keeps every cell as printed: the space, nan and a one-leaf tree's empty code", () => {

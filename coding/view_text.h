@@ -7,6 +7,9 @@
 
 namespace huffman {
 
+// How a view that is a drawing is printed: as text for the terminal, or as a Graphviz graph.
+enum class view_format { text, dot };
+
 // The symbol as a reader sees it: "space" for the space, the letter itself otherwise.
 std::string symbol_name(char symbol);
 

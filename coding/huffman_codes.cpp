@@ -1,4 +1,4 @@
-// huffman_codes.cpp -- the code search over the Huffman tree.
+// huffman_codes.cpp -- the code search over the Huffman tree, and the walk of a code string.
 #include "huffman_codes.h"
 
 #include <cassert>
@@ -23,6 +23,16 @@ bool find_code(const huffman_node* node, char letter, char* code, int depth) {
         return true;
     }
     return false;
+}
+
+char decode_bits(const huffman_node* node, const char* bits, int position) {
+    if (node == nullptr) {
+        return 0;
+    }
+    if (bits[position] == '\0') {
+        return node->letter;
+    }
+    return decode_bits(bits[position] == '0' ? node->left : node->right, bits, position + 1);
 }
 
 }  // namespace huffman

@@ -28,7 +28,7 @@ struct pair_codes {
         char bits[pair_slot];
         std::uint8_t length;
     };
-    std::uint8_t position[256];  // fold_for_encode's symbol of each byte, by alphabet_position
+    std::uint8_t position[256];       // fold_for_encode's symbol of each byte, by alphabet_position
     slot pairs[pair_row * pair_row];  // [first * pair_row + second]; second alphabet_size: none
 };
 

@@ -5,7 +5,7 @@
 // - counting keeps one byte histogram per range, and the first appearances of each range,
 //   merged in range order, are the file's;
 // - encoding knows from those histograms how long each range's codes are, so every range is
-//   encoded into its own buffer and written with pwrite at its final offset;
+//   encoded into its own buffer and handed to the sink at its final offset;
 // - decoding starts each range from the root: a prefix code falls into step with the true
 //   decoding after a few dozen code characters, so one thread joins the ranges in file order,
 //   re-decoding each range's start from its predecessor's true end state until the states
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "byte_sink.h"
 #include "encoded_file.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
@@ -69,16 +70,15 @@ struct counted_ranges {
 // Counts the regular file `input` (a descriptor) from its start to its end as `shape` says.
 // `counts` then equals count_symbols on the same file, and `ranges` describes it. Returns false
 // when a read fails.
-[[nodiscard]] bool count_in_parallel(int input, const parallel_shape& shape,
-                                     symbol_counts& counts, counted_ranges& ranges,
-                                     progress_meter* meter = nullptr);
+[[nodiscard]] bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& counts,
+                                     counted_ranges& ranges, progress_meter* meter = nullptr);
 
-// Writes the codes of the regular file `input`, counted into `ranges`, to the regular file
-// `output` from its offset 0, as encode_text would; bytes of `output` past the codes are left
-// as they were. input_failed when a read fails or the input no longer matches its counts.
+// Hands the codes of the regular file `input`, counted into `ranges`, to `output` at their
+// offsets from 0, as encode_text would hand them in order; `output` must take bytes at
+// offsets. input_failed when a read fails or the input no longer matches its counts.
 [[nodiscard]] encode_result encode_in_parallel(const symbol_codes& codes,
                                                const counted_ranges& ranges, int input,
-                                               int output, progress_meter* meter = nullptr);
+                                               byte_sink& output, progress_meter* meter = nullptr);
 
 // Decodes the regular file `encoded` from its start to its end as `shape` says, printing on
 // `console` what decode_text would. Returns false when a read fails.
@@ -89,16 +89,14 @@ struct counted_ranges {
 // The passes of a run on `threads` threads (as -j gives them), each on a stream at its start.
 // Each adds the bytes it has read to `meter`, when given one, as the sequential passes do.
 // They run in parallel when the stream is a regular file large enough and, for the encoder,
-// when `encoded` is a regular file and the input is still what was counted; otherwise they
-// run the sequential pass. count_file leaves `ranges` empty when it counted sequentially, and
+// when `encoded` takes bytes at offsets and the input is still what was counted; otherwise
+// they run the sequential pass. count_file leaves `ranges` empty when it counted sequentially, and
 // encode_file then encodes sequentially too.
 [[nodiscard]] bool count_file(std::FILE* input, int threads, symbol_counts& counts,
                               counted_ranges& ranges, progress_meter* meter = nullptr);
-// `encoded_descriptor` is the descriptor under `encoded` when the parallel encoder may write
-// through it at offsets, or -1; `encoded` takes the sequential pass's writes.
 [[nodiscard]] encode_result encode_file(const symbol_codes& codes, const counted_ranges& ranges,
-                                        std::FILE* input, std::FILE* encoded,
-                                        int encoded_descriptor, progress_meter* meter = nullptr);
+                                        std::FILE* input, byte_sink& encoded,
+                                        progress_meter* meter = nullptr);
 [[nodiscard]] bool decode_file(const huffman_node* huffman_root, std::FILE* encoded, int threads,
                                std::FILE* console, progress_meter* meter = nullptr);
 

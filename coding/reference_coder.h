@@ -1,33 +1,21 @@
 // reference_coder.h -- counting, encoding and decoding read literally, one character at a
-// time, as the slow and obviously right forms that the fast block-wise loops are tested
-// against; and the stages of each store run on a text in memory.
+// time: the slow and obviously right forms that the fast block-wise loops must equal.
+//
+// The fast forms say which of these they equal: count_block and count_symbols
+// (input_text.h) equal count_one_by_one, encode_block and encode_text (pair_encoder.h,
+// encoded_file.h) encode_one_by_one, decode_block and decode_text (code_decoder.h,
+// encoded_file.h) decode_one_by_one, and the parallel passes (parallel_coder.h) the
+// sequential ones. The tests hold them against each other, and the benchmarks measure the
+// fast forms against these.
 #pragma once
 
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "huffman_codes.h"
 #include "input_text.h"
-#include "encoded_file.h"
-#include "memory_streams.h"
 
 namespace huffman {
-
-// Walks `bits` from position `position` down from `node`: '0' goes `left`, any other character
-// `right`. Gives the letter of the node where the string ends: a symbol when the string is
-// exactly a code, 0 when it stops at an inner node, runs past a leaf or `node` is nullptr.
-inline char decode_bits(const huffman_node* node, const char* bits, int position) {
-    if (node == nullptr) {
-        return 0;
-    }
-    if (bits[position] == '\0') {
-        return node->letter;
-    }
-    const huffman_node* const next = bits[position] == '0' ? node->left : node->right;
-    return decode_bits(next, bits, position + 1);
-}
 
 // The counting frame: every character folded on its own, first appearances as they come.
 inline symbol_counts count_one_by_one(const std::string& text) {
@@ -77,38 +65,6 @@ inline std::string decode_one_by_one(const std::string& encoded, const huffman_n
         }
     }
     return decoded;
-}
-
-// The counts of a text in memory, by the fast counting loop.
-inline symbol_counts counts_of_text(const std::string& text) {
-    symbol_counts counts;
-    const unique_file input = memory_input(text);
-    if (!input || !count_symbols(input.get(), counts)) {
-        std::abort();
-    }
-    return counts;
-}
-
-// The encoded text of `text` in memory, by the fast encoder.
-inline std::string encode_in_memory(const std::string& text, const symbol_codes& codes) {
-    const unique_file input = memory_input(text);
-    memory_output encoded;
-    if (!input || encode_text(codes, input.get(), encoded.stream()).status != coding_status::done) {
-        std::abort();
-    }
-    return encoded.text();
-}
-
-// The printed decoding of `encoded` in memory, by the fast decoder, without its line end.
-inline std::string decode_in_memory(const std::string& encoded, const huffman_node* root) {
-    const unique_file input = memory_input(encoded);
-    memory_output decoded;
-    if (!input || !decode_text(root, input.get(), decoded.stream())) {
-        std::abort();
-    }
-    std::string text = decoded.text();
-    text.pop_back();
-    return text;
 }
 
 }  // namespace huffman

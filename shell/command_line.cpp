@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "driver.h"
+#include "coder_description.h"
 #include "version.h"
 
 namespace huffman {
@@ -234,7 +234,8 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
             return usage_error("INPUT '-' takes standard input, so the menu needs --answer");
         }
         if (!output_given) {
-            return usage_error("INPUT '-' has no name to derive the encoded file's from: give --output");
+            return usage_error(
+                "INPUT '-' has no name to derive the encoded file's from: give --output");
         }
     }
     return line;
@@ -301,10 +302,11 @@ void print_usage(std::FILE* out, const coder_description& program) {
     if (program.letter_view) {
         std::fprintf(out, "  %s --letters=dot book.txt | dot -Tsvg > letters.svg\n", program.name);
     }
-    std::fputs("\n"
-               "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"
-               "a file or standard output could not be read or written; 2 for a usage error.\n",
-               out);
+    std::fputs(
+        "\n"
+        "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"
+        "a file or standard output could not be read or written; 2 for a usage error.\n",
+        out);
 }
 
 }  // namespace huffman

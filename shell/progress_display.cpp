@@ -1,5 +1,5 @@
-// progress_meter.cpp -- the progress display's text and its drawing thread.
-#include "progress_meter.h"
+// progress_display.cpp -- the progress display's text and its drawing thread.
+#include "progress_display.h"
 
 #include <algorithm>
 
@@ -29,11 +29,9 @@ std::string progress_line(const char* stage, std::uint64_t done, std::uint64_t t
 
 progress_reporter::progress_reporter(std::FILE* out, const char* stage, std::uint64_t total,
                                      const progress_meter& meter)
-    : out_(out),
-      stage_(stage),
-      total_(total),
-      meter_(&meter),
-      drawer_([this] { draw_until_stopped(); }) {}
+    : out_(out), stage_(stage), total_(total), meter_(&meter), drawer_([this] {
+          draw_until_stopped();
+      }) {}
 
 progress_reporter::~progress_reporter() {
     {

@@ -20,6 +20,13 @@ static_assert(longest_code < code_buffer_size);
 // searched first. Returns true when the leaf was found.
 bool find_code(const huffman_node* node, char letter, char* code, int depth);
 
+// Walks `bits` (closed by a NUL) from position `position` down from `node`: '0' goes `left`,
+// any other character `right`. Gives the letter of the node where the string ends: a symbol
+// when the string is exactly a code, 0 when it stops at an inner node, runs past a leaf, or
+// `node` is nullptr. The literal decoder walks the pending characters with it after each one;
+// the fast decoder (code_decoder.h) must print what that walk prints.
+char decode_bits(const huffman_node* node, const char* bits, int position);
+
 // The code of every symbol as a store holds it, by alphabet_position; nullptr for a symbol
 // that has no code (treecoder has none for a symbol that was never counted).
 struct symbol_codes {

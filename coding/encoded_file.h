@@ -3,13 +3,15 @@
 // The encoded text holds the input, every character folded by fold_for_encode, as the
 // concatenated codes of its symbols: one character '0' or '1' per code bit, with no header,
 // separator or line end. It carries no code table, so only the Huffman tree of the same run
-// decodes it. These operations work on streams that the caller opened and closes; they name
-// no file and print no message. Each adds the bytes it has read to `meter`, when given one.
+// decodes it. These operations work on streams and sinks that the caller opened and closes;
+// they name no file and print no message. Each adds the bytes it has read to `meter`, when
+// given one.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "byte_sink.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "progress_meter.h"
@@ -28,12 +30,12 @@ struct encode_result {
     std::uint64_t coded_bits = 0;  // the code characters written
 };
 
-// Writes to `encoded` the code of every character of `input`, from where it stands to its end,
+// Hands to `encoded` the code of every character of `input`, from where it stands to its end,
 // folded by fold_for_encode; a symbol without a code writes nothing. Stops writing at the first
-// failed write, but reads on to count the input. Whether the last write reached the disk shows
-// only when the caller closes `encoded`.
+// failed hand-over, but reads on to count the input. Whether the last bytes reached the disk
+// shows only when the caller closes what the sink writes to.
 [[nodiscard]] encode_result encode_text(const symbol_codes& codes, std::FILE* input,
-                                        std::FILE* encoded, progress_meter* meter = nullptr);
+                                        byte_sink& encoded, progress_meter* meter = nullptr);
 
 // Prints "Compression rate: %f\n": how much shorter the codes are than 8 bits per character,
 // as a percentage; 0 for an empty input, which has nothing to compress.

@@ -17,6 +17,8 @@
 #include <memory>
 #include <span>
 
+#include "byte_sink.h"
+
 namespace huffman {
 
 enum class output_status {
@@ -34,18 +36,27 @@ struct abandon_file {
 };
 }  // namespace encoded_output_detail
 
-// An encoded file open for writing. Only one may be open at a time in a process, since the
-// signal handlers that abandon it can reach no other state than one static record.
-class encoded_output {
+// An encoded file open for writing, and the sink that the encoder writes it through. Only one
+// may be open at a time in a process, since the signal handlers that abandon it can reach no
+// other state than one static record.
+class encoded_output final : public byte_sink {
   public:
     encoded_output() = default;  // holds no file
+    encoded_output(encoded_output&&) noexcept = default;
+    encoded_output& operator=(encoded_output&&) noexcept = default;
+    ~encoded_output() = default;
 
     explicit operator bool() const { return file_ != nullptr; }
 
-    // Writes all of `bytes` at the end of what was written so far, through the descriptor,
-    // resuming after interruptions and short writes. Returns cannot_write, with errno set,
-    // when a write fails; the file is then still held, to be abandoned. Needs a file held.
-    [[nodiscard]] output_status write(std::span<const char> bytes);
+    // Writes all of `bytes` after what was written so far, through the descriptor, resuming
+    // after interruptions and short writes. False, with errno set, when a write fails; the file
+    // is then still held, to be abandoned. Needs a file held.
+    [[nodiscard]] bool take(std::span<const char> bytes) override;
+
+    // A regular file also takes bytes at their offsets, from several threads (pwrite), and is
+    // cut by finish to the end of the furthest of them.
+    bool takes_at_offsets() const override;
+    [[nodiscard]] bool take_at(std::uint64_t offset, std::span<const char> bytes) override;
 
     // Cuts a regular file to the length written, stops the signal handlers and closes the
     // file. Returns ok when the file now holds exactly what was written; otherwise abandons it
@@ -55,14 +66,6 @@ class encoded_output {
     // Removes or empties the file (see above), stops the signal handlers and closes it.
     // Nothing happens when no file is held. The destructor abandons a file not finished.
     void abandon();
-
-    std::uint64_t written() const;  // bytes written so far; 0 when no file is held
-
-    // The descriptor, for a writer that places its bytes itself (pwrite at their offsets);
-    // -1 when no file is held. Such a writer then tells with wrote_in_place how many bytes it
-    // wrote from offset 0, so that finish cuts the file to that length.
-    int descriptor() const;
-    void wrote_in_place(std::uint64_t length);
 
   private:
     friend opened_output open_encoded_output(const char* path, int input_descriptor);

@@ -28,7 +28,9 @@ struct open_file {
     ino_t inode = 0;
     bool regular = false;    // it has a length to cut
     bool removable = false;  // the name itself is this regular file, not a link that leads to it
-    std::uint64_t written = 0;
+    // The length written: the end of the sequential writes, or of the furthest write at an
+    // offset, which several threads may make at once.
+    std::atomic<std::uint64_t> written{0};
     std::array<struct sigaction, abandoning_signals.size()> previous{};
     std::array<bool, abandoning_signals.size()> handled{};
 };
@@ -173,7 +175,7 @@ void encoded_output_detail::abandon_file::operator()(open_file* raw) const {
     errno = failure;
 }
 
-output_status encoded_output::write(std::span<const char> bytes) {
+bool encoded_output::take(std::span<const char> bytes) {
     assert(file_);
     while (!bytes.empty()) {
         const ssize_t done = ::write(file_->descriptor, bytes.data(), bytes.size());
@@ -184,18 +186,44 @@ output_status encoded_output::write(std::span<const char> bytes) {
             if (done == 0) {
                 errno = EIO;  // no progress and no reason given: not worth waiting for
             }
-            return output_status::cannot_write;
+            return false;
         }
         const auto count = static_cast<std::size_t>(done);
         file_->written += count;
         bytes = bytes.subspan(count);
     }
-    return output_status::ok;
+    return true;
+}
+
+bool encoded_output::takes_at_offsets() const { return file_ && file_->regular; }
+
+bool encoded_output::take_at(std::uint64_t offset, std::span<const char> bytes) {
+    assert(takes_at_offsets());
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = pwrite(file_->descriptor, bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const std::uint64_t end = offset + bytes.size();
+    std::uint64_t furthest = file_->written.load();
+    while (furthest < end && !file_->written.compare_exchange_weak(furthest, end)) {
+    }
+    return true;
 }
 
 output_status encoded_output::finish() {
     assert(file_);
-    if (file_->regular && ftruncate(file_->descriptor, static_cast<off_t>(file_->written)) != 0) {
+    if (file_->regular &&
+        ftruncate(file_->descriptor, static_cast<off_t>(file_->written.load())) != 0) {
         abandon();
         return output_status::cannot_write;
     }
@@ -215,16 +243,6 @@ output_status encoded_output::finish() {
 }
 
 void encoded_output::abandon() { file_.reset(); }
-
-std::uint64_t encoded_output::written() const { return file_ ? file_->written : 0; }
-
-int encoded_output::descriptor() const { return file_ ? file_->descriptor : -1; }
-
-void encoded_output::wrote_in_place(std::uint64_t length) {
-    if (file_) {
-        file_->written = std::max(file_->written, length);
-    }
-}
 
 opened_output open_encoded_output(const char* path, int input_descriptor) {
     opened_output opened;

@@ -1,14 +1,12 @@
-// progress_meter.h -- progress of long work: a count of the bytes done, and its display.
+// progress_display.h -- the progress of a long stage, drawn on standard error.
 //
-// The streaming loops add each block they finish to a progress_meter: one relaxed atomic add
-// per block of 256 KiB, nothing next to the block's work, and safe from any number of threads.
-// A progress_reporter draws that count from a thread of its own a few times a second, so that
-// no loop ever waits on a terminal. The display is the one zstd and pv show: a single line
-// redrawn in place with '\r', left out for a stage too short to be worth watching, and erased
-// when the stage ends so that whatever is printed next starts on a clean line.
+// The coding loops add what they finish to a progress_meter. A progress_reporter draws that
+// count from a thread of its own a few times a second, so that no loop ever waits on a
+// terminal. The display is the one zstd and pv show: a single line redrawn in place with '\r',
+// left out for a stage too short to be worth watching, and erased when the stage ends so that
+// whatever is printed next starts on a clean line.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -18,17 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "progress_meter.h"
+
 namespace huffman {
-
-// The bytes of a stage done so far.
-class progress_meter {
-  public:
-    void add(std::uint64_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
-    std::uint64_t done() const { return done_.load(std::memory_order_relaxed); }
-
-  private:
-    std::atomic<std::uint64_t> done_{0};
-};
 
 // A stage that ends within this time shows nothing: a line that flashes and vanishes is noise.
 constexpr std::chrono::milliseconds progress_delay{500};
@@ -69,7 +59,7 @@ class progress_reporter {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;  // guarded by mutex_
-    std::jthread drawer_;  // last, so that it starts once every member it reads is set
+    std::jthread drawer_;    // last, so that it starts once every member it reads is set
 };
 
 }  // namespace huffman

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <optional>
 #include <span>
 
@@ -14,7 +13,7 @@
 #include "encoded_file.h"
 #include "encoded_output.h"
 #include "parallel_coder.h"
-#include "progress_meter.h"
+#include "progress_display.h"
 #include "statistics_table.h"
 
 namespace huffman::driver_detail {
@@ -46,10 +45,9 @@ class stage_progress {
   public:
     stage_progress(progress_display mode, const char* stage, std::FILE* file,
                    bool prints_on_console) {
-        const bool shown =
-            mode == progress_display::always ||
-            (mode == progress_display::automatic && isatty(STDERR_FILENO) == 1 &&
-             !(prints_on_console && isatty(STDOUT_FILENO) == 1));
+        const bool shown = mode == progress_display::always ||
+                           (mode == progress_display::automatic && isatty(STDERR_FILENO) == 1 &&
+                            !(prints_on_console && isatty(STDOUT_FILENO) == 1));
         if (shown) {
             reporter_.emplace(stderr, stage, size_of(file), meter_);
         }
@@ -78,10 +76,15 @@ unique_file spooled(std::FILE* from, progress_display progress) {
     }
     bool written = true;
     stage_progress shown(progress, "Reading standard input", from, false);
-    const bool read = for_each_block(from, [&](std::span<const unsigned char> block) {
-        written = written && std::fwrite(block.data(), 1, block.size(), spool.get()) == block.size();
-    }, shown.meter());
-    if (!read || !written || std::fflush(spool.get()) != 0 || std::fseek(spool.get(), 0, SEEK_SET) != 0) {
+    const bool read = for_each_block(
+        from,
+        [&](std::span<const unsigned char> block) {
+            written =
+                written && std::fwrite(block.data(), 1, block.size(), spool.get()) == block.size();
+        },
+        shown.meter());
+    if (!read || !written || std::fflush(spool.get()) != 0 ||
+        std::fseek(spool.get(), 0, SEEK_SET) != 0) {
         return nullptr;
     }
     return spool;
@@ -101,24 +104,6 @@ constexpr char menu_prompt[] =
     "text): ";
 constexpr char decoding_question[] = "Would you like to decrypt the ciphered text? (y/n): ";
 
-// The encoded file as a stream for the encoder: each write goes whole through the handle, and
-// so through its descriptor; the encoder's own buffer makes a second one useless.
-unique_file stream_onto(encoded_output& file) {
-    const cookie_io_functions_t functions = {
-        nullptr,
-        [](void* cookie, const char* data, std::size_t size) -> ssize_t {
-            return static_cast<encoded_output*>(cookie)->write({data, size}) == output_status::ok
-                       ? static_cast<ssize_t>(size)
-                       : -1;
-        },
-        nullptr, nullptr};
-    unique_file stream(fopencookie(&file, "w", functions));
-    if (stream) {
-        std::setvbuf(stream.get(), nullptr, _IONBF, 0);
-    }
-    return stream;
-}
-
 // The encoded file opened again to be read back, or nullptr. Only a regular file holds what was
 // written to it: a FIFO would wait for a writer that never comes, and a device such as
 // /dev/null or /dev/stdout would give back something else.
@@ -134,6 +119,20 @@ unique_file read_back(const std::string& name) {
 }  // namespace
 
 void print_header(std::FILE* console) { print_table_header(console); }
+
+const char* stage_line(coding_stage stage) {
+    switch (stage) {
+        case coding_stage::frequencies:
+            return "Calculating frequencies...\n";
+        case coding_stage::ranks:
+            return "Calculating frequencies order...\n";
+        case coding_stage::tree:
+            return "Building huffman tree...\n";
+        case coding_stage::codes:
+            return "Encoding letters...\n";
+    }
+    return "";
+}
 
 stream_failure ask_menu(const run_settings& settings, std::FILE* console) {
     if (!settings.quiet) {
@@ -185,24 +184,18 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
     }
     // Never emptied first and never read back; a file not written whole is removed or emptied
     // when `encoded` goes (see encoded_output.h).
-    const int users_input = !input_of_run.spool  ? fileno(input)
+    const int users_input = !input_of_run.spool    ? fileno(input)
                             : files.input_is_stdin ? STDIN_FILENO
                                                    : fileno(input_of_run.source.get());
     opened_output encoded = open_encoded_output(files.encoded.c_str(), users_input);
-    const unique_file stream =
-        encoded.status == output_status::ok ? stream_onto(encoded.file) : nullptr;
-    if (!stream) {
+    if (encoded.status != output_status::ok) {
         report_failure(console, files.encoded);
         return false;
     }
     encode_result result;
     {
         stage_progress shown(input_of_run.progress, "Encoding", input, false);
-        result = encode_file(codes, input_of_run.ranges, input, stream.get(),
-                             encoded.file.descriptor(), shown.meter());
-    }
-    if (result.status == coding_status::done) {
-        encoded.file.wrote_in_place(result.coded_bits);
+        result = encode_file(codes, input_of_run.ranges, input, encoded.file, shown.meter());
     }
     if (result.status == coding_status::input_failed) {
         report_input_failure(console, files);

@@ -49,8 +49,8 @@ void add_to_histogram(std::span<const unsigned char> block, byte_histogram& hist
             ++lanes[0][piece[i]];
         }
         for (std::size_t value = 0; value < 256; ++value) {
-            histogram[value] += std::uint64_t{lanes[0][value]} + lanes[1][value] +
-                                lanes[2][value] + lanes[3][value];
+            histogram[value] += std::uint64_t{lanes[0][value]} + lanes[1][value] + lanes[2][value] +
+                                lanes[3][value];
         }
     }
 }
@@ -108,8 +108,7 @@ symbol_counts counts_of(const symbol_counter& counter) {
 bool count_symbols(std::FILE* input, symbol_counts& counts, progress_meter* meter) {
     symbol_counter counter;
     const bool read = for_each_block(
-        input, [&](std::span<const unsigned char> block) { count_block(counter, block); },
-        meter);
+        input, [&](std::span<const unsigned char> block) { count_block(counter, block); }, meter);
     counts = counts_of(counter);
     return read;
 }

@@ -1,13 +1,15 @@
 // driver.h -- the run of a coder program: the command line, progress lines, the menu, the
 // options, the files and the exit status.
 //
-// Both programs run the same straight line of stages with the same dialogue over their own
-// statistics store. The driver is the one place that knows the file names, opens the files,
-// prints the failure messages and picks the exit status; the stages and the coding core only
-// compute on what they are handed.
+// A run goes: read the command line; count the input; hand the counts to the store and code
+// the letters (statistics_store.h); ask the menu; print the table, or write, echo and decode the
+// encoded file; end with the status. Both programs run this same straight line with the same
+// dialogue over their own statistics store; coder_description.h holds where they differ. The
+// shell, and within it the driver, is the one place that knows the file names, opens the
+// files, prints the failure messages and picks the exit status; the coding library only
+// computes on what it is handed.
 #pragma once
 
-#include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -18,73 +20,17 @@
 #include "block_stream.h"
 #include "build_trace.h"
 #include "code_summary.h"
+#include "coder_description.h"
 #include "command_line.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
 #include "parallel_coder.h"
 #include "standard_streams.h"
+#include "statistics_store.h"
 #include "tree_view.h"
 
 namespace huffman {
-
-// Where the two programs' runs differ, besides their store.
-struct coder_description {
-    const char* name = nullptr;  // the program's name
-    // The progress line printed before init_letters; nullptr when the store needs no such stage
-    // to start (the search tree starts empty).
-    const char* initial_line = nullptr;
-    bool store_prints_header = false;  // print_letters prints the table's header line itself
-    bool rate_with_echo = false;       // option 2 prints the compression rate before the echo
-    bool letter_view = false;          // the store is a tree that --letters can draw
-};
-
-// Each store's header specialises this with its program's description.
-template <class Store>
-inline constexpr coder_description description_of{};
-
-// Everything the driver asks of a statistics store, in the order of a run. `coded` is the store
-// once its codes are assigned.
-template <class Store>
-concept statistics_store =
-    std::default_initializable<Store> && (description_of<Store>.name != nullptr) &&
-    requires(Store& store, const Store& coded, const symbol_counts& counts,
-             const huffman_node* huffman_root, merge_observer* observer, std::FILE* out) {
-        init_letters(store);
-        count_letters(store, counts);
-        compute_frequencies(store);
-        rank_letters(store);
-        { build_huffman_tree(coded) } -> std::same_as<huffman_tree>;
-        { build_huffman_tree(coded, observer) } -> std::same_as<huffman_tree>;
-        assign_codes(store, huffman_root);
-        print_letters(coded, out);
-        { letter_codes(coded) } -> std::same_as<symbol_codes>;
-    };
-
-// A store that can draw the structure holding its counts, for --letters: only a search tree
-// has a shape worth drawing, so only treecoder's store answers it.
-template <class Store>
-concept letter_view_store = requires(const Store& coded, view_format format, std::FILE* out) {
-    print_letter_view(coded, format, out);
-};
-
-// The stages from the counts to the codes, which a run and the views share: each stage after
-// the first is announced by its progress line through `progress`. `observer`, when given, sees
-// every merge of the build. Returns the tree whose codes the store now holds.
-template <statistics_store Store, class Progress>
-huffman_tree code_letters(Store& store, const symbol_counts& counts, Progress&& progress,
-                          merge_observer* observer = nullptr) {
-    count_letters(store, counts);
-    progress("Calculating frequencies...\n");
-    compute_frequencies(store);
-    progress("Calculating frequencies order...\n");
-    rank_letters(store);
-    progress("Building huffman tree...\n");
-    huffman_tree huffman_root = build_huffman_tree(std::as_const(store), observer);
-    progress("Encoding letters...\n");
-    assign_codes(store, huffman_root.get());
-    return huffman_root;
-}
 
 namespace driver_detail {
 
@@ -114,6 +60,8 @@ struct run_input {
                                   int threads, std::FILE* console, progress_display progress);
 
 void print_header(std::FILE* console);
+// The progress line of a stage of code_letters.
+const char* stage_line(coding_stage stage);
 // The prompts are left out when the run is quiet. The console is flushed all the same, since
 // what it holds must be seen before the program waits for the answer; what went wrong with it
 // is returned.
@@ -122,11 +70,10 @@ void print_header(std::FILE* console);
 
 // Carries out the menu answer. Returns false when an option failed to read or write a file, or
 // when a question could not be shown (`console_failure` then tells why).
-template <statistics_store Store>
+template <const coder_description& program, statistics_store Store>
 bool run_option(const run_settings& settings, run_input& input, const Store& store,
                 const huffman_node* huffman_root, std::FILE* answers, std::FILE* console,
                 stream_failure& console_failure) {
-    constexpr coder_description program = description_of<Store>;
     if ((console_failure = ask_menu(settings, console))) {
         return false;
     }
@@ -156,10 +103,9 @@ bool run_option(const run_settings& settings, run_input& input, const Store& sto
 
 // The stages from the first progress line to the end of the option. Returns false when the
 // input or the encoded file could not be read or written, or a question could not be shown.
-template <statistics_store Store>
+template <statistics_store Store, const coder_description& program>
 bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* console,
                 stream_failure& console_failure) {
-    constexpr coder_description program = description_of<Store>;
     const auto progress = [&](const char* line) {
         if (!settings.quiet) {
             std::fputs(line, console);
@@ -171,15 +117,18 @@ bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* con
     }
     init_letters(store);
     progress("Calculating occurences...\n");
-    driver_detail::run_input input{&settings.files, nullptr, nullptr, settings.threads, {},
-                                   settings.quiet ? progress_display::never : settings.progress};
+    driver_detail::run_input input{
+        &settings.files,  nullptr, nullptr,
+        settings.threads, {},      settings.quiet ? progress_display::never : settings.progress};
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
         return false;
     }
-    const huffman_tree huffman_root = code_letters(store, counts, progress);
-    return driver_detail::run_option(settings, input, std::as_const(store), huffman_root.get(),
-                                     answers, console, console_failure);
+    const huffman_tree huffman_root =
+        code_letters(store, counts, [&](coding_stage stage) { progress(stage_line(stage)); });
+    return driver_detail::run_option<program>(settings, input, std::as_const(store),
+                                              huffman_root.get(), answers, console,
+                                              console_failure);
 }
 
 // Ends a run whose output went to `console`: flushes it, and tells on standard error when it
@@ -194,11 +143,12 @@ int end_of_output(const char* program_name, std::FILE* console, stream_failure c
 // `console`. Returns the exit status: 0, or 1 when the input or the encoded file could not be
 // read or written, or `console` failed to take the dialogue, which a line on standard error
 // then tells. Whatever the ending, the store and the tree release what they hold.
-template <statistics_store Store>
+template <statistics_store Store, const coder_description& program>
 int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* console) {
     stream_failure console_failure{};
-    const bool done = driver_detail::run_stages<Store>(settings, answers, console, console_failure);
-    return driver_detail::end_of_output(description_of<Store>.name, console, console_failure,
+    const bool done =
+        driver_detail::run_stages<Store, program>(settings, answers, console, console_failure);
+    return driver_detail::end_of_output(program.name, console, console_failure,
                                         done ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
@@ -209,8 +159,6 @@ int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* conso
 // Returns the exit status: 0, or 1 when the input could not be read ("Failed to NAME").
 template <statistics_store Store>
 int run_views(const run_settings& settings, std::FILE* console) {
-    // The parser offers --letters exactly when the store can draw them.
-    static_assert(description_of<Store>.letter_view == letter_view_store<Store>);
     Store store{};
     init_letters(store);
     driver_detail::run_input input{&settings.files, nullptr, nullptr, settings.threads};
@@ -219,8 +167,8 @@ int run_views(const run_settings& settings, std::FILE* console) {
         return EXIT_FAILURE;
     }
     build_trace trace(console);
-    const huffman_tree huffman_root = code_letters(
-        store, counts, [](const char*) {}, settings.trace ? &trace : nullptr);
+    const huffman_tree huffman_root =
+        code_letters(store, counts, settings.trace ? &trace : nullptr);
     bool shown = settings.trace;
     const auto begin_view = [&] {
         if (shown) {
@@ -252,9 +200,10 @@ inline constexpr int usage_failure = 2;
 // views asked for, or runs the dialogue on the standard streams. Returns the exit status: 0, 1
 // when a file could not be read or written, 2 for a usage error (told on standard error, before
 // any file is opened).
-template <statistics_store Store>
+template <statistics_store Store, const coder_description& program>
 int run_program(int argc, char* argv[]) {
-    constexpr coder_description program = description_of<Store>;
+    // The parser offers --letters exactly when the store can draw them.
+    static_assert(program.letter_view == letter_view_store<Store>);
     const command_line line = parse_command_line(argc, argv, program);
     if (line.action != command_action::usage_error) {
         // Before any file is opened, so that none can take a standard descriptor's number.
@@ -281,7 +230,7 @@ int run_program(int argc, char* argv[]) {
         return driver_detail::end_of_output(program.name, stdout, {},
                                             run_views<Store>(line.settings, stdout));
     }
-    return run_coder<Store>(line.settings, stdin, stdout);
+    return run_coder<Store, program>(line.settings, stdin, stdout);
 }
 
 }  // namespace huffman

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "view_text.h"
+
 namespace huffman {
 
 struct coder_description;
@@ -22,7 +24,6 @@ struct run_files {
     bool input_is_stdin = false;  // INPUT was '-'
 };
 
-enum class view_format { text, dot };
 enum class progress_display { automatic, always, never };
 
 struct run_settings {

@@ -34,20 +34,19 @@ void encode_into(std::span<const unsigned char> block, const pair_codes& table,
 
 }  // namespace
 
-encode_result encode_text(const symbol_codes& codes, std::FILE* input, std::FILE* encoded,
+encode_result encode_text(const symbol_codes& codes, std::FILE* input, byte_sink& encoded,
                           progress_meter* meter) {
     const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
     buffered_output out = output_to(encoded, encode_buffer_size);
     std::uint64_t characters = 0;
-    const bool read = for_each_block(input, [&](std::span<const unsigned char> block) {
-        characters += block.size();
-        encode_into(block, *table, out);
-    }, meter);
+    const bool read = for_each_block(
+        input,
+        [&](std::span<const unsigned char> block) {
+            characters += block.size();
+            encode_into(block, *table, out);
+        },
+        meter);
     flush(out);
-    // A stream may take a write that its file then refuses; the error flag remembers it.
-    if (!out.failed && (std::fflush(encoded) != 0 || std::ferror(encoded) != 0)) {
-        out.failed = true;
-    }
     const coding_status status = !read        ? coding_status::input_failed
                                  : out.failed ? coding_status::output_failed
                                               : coding_status::done;
@@ -63,9 +62,12 @@ void print_compression_rate(std::FILE* console, const encode_result& result) {
 }
 
 bool print_encoded_text(std::FILE* encoded, std::FILE* console, progress_meter* meter) {
-    const bool read = for_each_block(encoded, [&](std::span<const unsigned char> block) {
-        std::fwrite(block.data(), 1, block.size(), console);
-    }, meter);
+    const bool read = for_each_block(
+        encoded,
+        [&](std::span<const unsigned char> block) {
+            std::fwrite(block.data(), 1, block.size(), console);
+        },
+        meter);
     if (read) {
         std::fputc('\n', console);
     }
@@ -75,14 +77,18 @@ bool print_encoded_text(std::FILE* encoded, std::FILE* console, progress_meter* 
 bool decode_text(const huffman_node* huffman_root, std::FILE* encoded, std::FILE* console,
                  progress_meter* meter) {
     const decoder machine = make_decoder(huffman_root);
-    buffered_output out = output_to(console, decoded_bound(io_block_size));
+    stream_sink printed(console);
+    buffered_output out = output_to(printed, decoded_bound(io_block_size));
     decoder_state state = 0;
-    const bool read = for_each_block(encoded, [&](std::span<const unsigned char> block) {
-        const decoded_block decoded = decode_block(block, machine, state, out.end());
-        out.used += static_cast<std::size_t>(decoded.end - out.end());
-        state = decoded.state;
-        flush(out);
-    }, meter);
+    const bool read = for_each_block(
+        encoded,
+        [&](std::span<const unsigned char> block) {
+            const decoded_block decoded = decode_block(block, machine, state, out.end());
+            out.used += static_cast<std::size_t>(decoded.end - out.end());
+            state = decoded.state;
+            flush(out);
+        },
+        meter);
     if (read) {
         std::fputc('\n', console);
     }

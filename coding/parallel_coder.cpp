@@ -57,8 +57,8 @@ std::int64_t read_at(int descriptor, unsigned char* buffer, std::size_t length,
                      std::uint64_t offset) {
     std::size_t got = 0;
     while (got < length) {
-        const ssize_t n = pread(descriptor, buffer + got, length - got,
-                                static_cast<off_t>(offset + got));
+        const ssize_t n =
+            pread(descriptor, buffer + got, length - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -71,22 +71,6 @@ std::int64_t read_at(int descriptor, unsigned char* buffer, std::size_t length,
         got += static_cast<std::size_t>(n);
     }
     return static_cast<std::int64_t>(got);
-}
-
-bool write_at(int descriptor, const char* data, std::size_t length, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = pwrite(descriptor, data + done, length - done,
-                                 static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Runs `work(k)` for k from 0 to `count` - 1 on as many threads, the calling one among them
@@ -146,24 +130,22 @@ enum class range_outcome { done, input_failed, output_failed };
 
 // Encodes one range of the input and writes its codes at `offset`; input_failed when the range
 // does not yield the `expected` code characters that its counts promised.
-range_outcome encode_range(const pair_codes& table, int input, int output, std::uint64_t begin,
-                           std::uint64_t end, std::uint64_t offset, std::uint64_t expected,
-                           unsigned char* text, char* codes) {
+range_outcome encode_range(const pair_codes& table, int input, byte_sink& output,
+                           std::uint64_t begin, std::uint64_t end, std::uint64_t offset,
+                           std::uint64_t expected, unsigned char* text, char* codes) {
     std::size_t used = 0;
     std::uint64_t written = 0;
     for (std::uint64_t at = begin; at < end;) {
-        const std::int64_t got =
-            read_at(input, text, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                     thread_block_size, end - at)),
-                    at);
+        const std::int64_t got = read_at(
+            input, text,
+            static_cast<std::size_t>(std::min<std::uint64_t>(thread_block_size, end - at)), at);
         if (got <= 0) {
             return range_outcome::input_failed;
         }
         const std::span<const unsigned char> block(text, static_cast<std::size_t>(got));
         for (std::size_t start = 0; start < block.size(); start += encode_piece) {
             if (encode_buffer_size - used < encoded_bound(encode_piece)) {
-                if (written + used > expected ||
-                    !write_at(output, codes, used, offset + written)) {
+                if (written + used > expected || !output.take_at(offset + written, {codes, used})) {
                     return written + used > expected ? range_outcome::input_failed
                                                      : range_outcome::output_failed;
                 }
@@ -172,15 +154,15 @@ range_outcome encode_range(const pair_codes& table, int input, int output, std::
             }
             const std::span<const unsigned char> piece =
                 block.subspan(start, std::min(encode_piece, block.size() - start));
-            used += static_cast<std::size_t>(encode_block(piece, table, codes + used) -
-                                             (codes + used));
+            used +=
+                static_cast<std::size_t>(encode_block(piece, table, codes + used) - (codes + used));
         }
         at += static_cast<std::uint64_t>(got);
     }
     if (written + used != expected) {
         return range_outcome::input_failed;
     }
-    return write_at(output, codes, used, offset + written) ? range_outcome::done
+    return output.take_at(offset + written, {codes, used}) ? range_outcome::done
                                                            : range_outcome::output_failed;
 }
 
@@ -239,8 +221,8 @@ decoder_state print_joined(const decoder& machine, const chunk_slot& slot, decod
         at = decode_block(text.subspan(k * sync_step, sync_step), machine, at.state, at.end);
         if (at.state == slot.states[k]) {
             std::fwrite(scratch, 1, static_cast<std::size_t>(at.end - scratch), console);
-            std::fwrite(slot.symbols.get() + slot.counts[k], 1,
-                        slot.symbols_size - slot.counts[k], console);
+            std::fwrite(slot.symbols.get() + slot.counts[k], 1, slot.symbols_size - slot.counts[k],
+                        console);
             return slot.end_state;
         }
     }
@@ -317,8 +299,8 @@ bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& co
     return regular && !failed;
 }
 
-encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges& ranges,
-                                 int input, int output, progress_meter* meter) {
+encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges& ranges, int input,
+                                 byte_sink& output, progress_meter* meter) {
     bool regular = false;
     if (size_of(input, regular) != ranges.size || !regular) {
         return {coding_status::input_failed, 8 * ranges.size, 0};
@@ -364,8 +346,8 @@ encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges
             8 * ranges.size, status == range_outcome::done ? offsets[count] : 0};
 }
 
-bool decode_in_parallel(const huffman_node* huffman_root, int encoded,
-                        const parallel_shape& shape, std::FILE* console, progress_meter* meter) {
+bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const parallel_shape& shape,
+                        std::FILE* console, progress_meter* meter) {
     bool regular = false;
     const std::uint64_t size = size_of(encoded, regular);
     if (!regular) {
@@ -374,8 +356,10 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded,
     const decoder machine = make_decoder(huffman_root);
     const std::size_t chunk_size = static_cast<std::size_t>(shape.range_size);
     const std::size_t chunks = range_count(size, shape.range_size);
-    const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(shape.threads), chunks);
-    std::vector<chunk_slot> slots(std::max<std::size_t>(1, std::min(chunks, workers * slots_per_thread)));
+    const std::size_t workers =
+        std::min<std::size_t>(static_cast<std::size_t>(shape.threads), chunks);
+    std::vector<chunk_slot> slots(
+        std::max<std::size_t>(1, std::min(chunks, workers * slots_per_thread)));
     for (chunk_slot& slot : slots) {
         slot.text = std::make_unique_for_overwrite<unsigned char[]>(chunk_size);
         slot.symbols = std::make_unique_for_overwrite<char[]>(decoded_bound(chunk_size));
@@ -461,17 +445,13 @@ bool count_file(std::FILE* input, int threads, symbol_counts& counts, counted_ra
     return count_symbols(input, counts, meter);
 }
 
-encode_result encode_file(const symbol_codes& codes, const counted_ranges& ranges,
-                          std::FILE* input, std::FILE* encoded, int encoded_descriptor,
-                          progress_meter* meter) {
+encode_result encode_file(const symbol_codes& codes, const counted_ranges& ranges, std::FILE* input,
+                          byte_sink& encoded, progress_meter* meter) {
     const int from = fileno(input);
-    const int to = encoded_descriptor;
     bool input_regular = false;
-    bool output_regular = false;
-    if (!ranges.histograms.empty() && from >= 0 && to >= 0 &&
-        size_of(from, input_regular) == ranges.size && input_regular &&
-        (size_of(to, output_regular), output_regular) && std::fflush(encoded) == 0) {
-        return encode_in_parallel(codes, ranges, from, to, meter);
+    if (!ranges.histograms.empty() && from >= 0 && size_of(from, input_regular) == ranges.size &&
+        input_regular && encoded.takes_at_offsets()) {
+        return encode_in_parallel(codes, ranges, from, encoded, meter);
     }
     return encode_text(codes, input, encoded, meter);
 }

@@ -1,20 +1,21 @@
-// buffered_output.h -- output gathered in one large buffer and handed to a stream whole.
+// buffered_output.h -- output gathered in one large buffer and handed to a sink whole.
 //
-// The encoder and the decoder write their results straight into the buffer, so that the
-// stream's own buffering would only copy them again.
+// The encoder and the decoder write their results straight into the buffer, so that a stream's
+// own buffering would only copy them again.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+
+#include "byte_sink.h"
 
 namespace huffman {
 
-// The first failed write is remembered and ends the writing; `written` counts what was
-// written before it.
+// The first failed hand-over is remembered and ends the writing; `written` counts what the
+// sink took before it.
 struct buffered_output {
-    std::FILE* file;
+    byte_sink* sink;
     std::unique_ptr<char[]> buffer;
     std::size_t capacity;
     std::size_t used = 0;
@@ -27,9 +28,9 @@ struct buffered_output {
     std::size_t room() const { return capacity - used; }
 };
 
-buffered_output output_to(std::FILE* file, std::size_t capacity);
+buffered_output output_to(byte_sink& sink, std::size_t capacity);
 
-// Hands what the buffer holds to the stream and empties the buffer.
+// Hands what the buffer holds to the sink and empties the buffer.
 void flush(buffered_output& out);
 
 }  // namespace huffman

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "command_line.h"
 #include "huffman_tree.h"
 #include "input_text.h"
+#include "view_text.h"
 
 namespace huffman {
 
