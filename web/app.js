@@ -1,65 +1,174 @@
-// app.js -- the playground page: runs the chosen program on the text and shows what it prints.
+// app.js -- the playground page: sends the text to the programs' worker and shows what they
+// decided, so that a learner can follow the build, trace every code and decode by hand.
 //
-// Every change of the text or of the store runs the program again, once for each piece (the
-// table, the coded and decoded text, and each view that the program has), and redraws the
-// panels from those outputs. A piece that fails or that the program does not offer leaves its
-// panel empty with a note; the others still show.
-import createTreecoder from "./treecoder.js";
-import createTablecoder from "./tablecoder.js";
-import { loadProgram, inputName, encodedName, bytesToString } from "./programs.js";
-import * as views from "./views.js";
+// The programs run in a Web Worker (worker.js); this thread only draws. An edit made while a run
+// is still going ends that worker and starts a new one, so a long text never holds the page.
+// Everything shown comes from the run's record (model.js); the page redoes no step of the coding.
+import { drawTrees } from "./draw.js";
+import { forestAfter, isLeaf, nameOfSymbol, nodesByName, pathOf, walk } from "./model.js";
+import { alignCodes } from "./views.js";
+import { bytesToString } from "./programs.js";
 
-// How each piece is asked of a program: the arguments of its run. A view listed under `needs`
-// exists only in programs whose help names that option. The progress display is turned off outright: it
-// would draw from a thread of its own, and the programs are built for the page without threads.
-const pieces = {
-    table: { args: ["-q", "-a1", "--no-progress", inputName],
-             parse: views.parseTable },
-    results: {
-        args: ["-q", "-a2", "-y", "--no-progress", "-o", encodedName, inputName],
-        parse: views.parseResults,
-    },
-    trace: { args: ["--trace", "--no-progress", inputName], needs: "--trace",
-             parse: views.parseTrace },
-    tree: { args: ["--tree=dot", "--no-progress", inputName], needs: "--tree",
-            parse: views.parseDot },
-    summary: { args: ["--summary", "--no-progress", inputName], needs: "--summary",
-               parse: views.parseSummary },
-};
-
-// Typing reruns the program once the keys pause this long, so that a burst of keys costs one
-// run and the panels still follow within 100 ms.
+// Typing reruns the programs once the keys pause this long, so that a burst of keys costs one run.
 const typingPause = 30;
+// Aligning every code of a book would make more elements than a browser lays out quickly.
+const alignedSymbols = 2000;
+// Links carry texts of a few paragraphs; a loaded book would make a link too long to share.
+const longestLinkedText = 4000;
 
 const byId = (id) => document.getElementById(id);
+const shownName = (name) => (name === "space" ? "the space" : name);
+const shownSymbol = (symbol) => (symbol === " " ? "the space" : symbol);
+const weightText = (weight) => weight.toFixed(6);
 
 function note(panel, text) {
     document.querySelector(`[data-note-for="${panel}"]`).textContent = text;
 }
 
-// Runs one piece on `program` and gives back what its parser made of the output, or a reason.
-function ask(program, name, text) {
-    const piece = pieces[name];
-    if (piece.needs && !program.has[piece.needs.slice(2)]) {
-        return { missing: `${program.name} has no ${piece.needs} option yet.` };
+function cell(tag, text, className = "") {
+    const made = document.createElement(tag);
+    made.textContent = text;
+    if (className) {
+        made.className = className;
     }
-    const run = program.run(piece.args, text);
-    if (run.status !== 0) {
-        return { missing: `${program.name} ${piece.args.join(" ")} failed: ${run.stderr}` };
-    }
-    const parsed = piece.parse(run.stdout);
-    return parsed === null ? { missing: `The output of ${program.name} was not understood.` }
-                           : { value: parsed };
+    return made;
 }
 
-function cell(tag, text, className = "") {
-    const element = document.createElement(tag);
-    element.textContent = text;
-    if (className) {
-        element.className = className;
-    }
-    return element;
+const state = {
+    worker: null,
+    ready: false,
+    busy: false,          // the worker is on a request
+    request: 0,           // the latest request's id
+    bytes: null,          // the text as loaded from a file, until it is edited; else null
+    editedAt: 0,          // when the reader last changed the text or the store
+    revision: 0,          // updates shown, for tests and measurements
+    shown: null,          // the worker's answer on display
+    step: 0,
+    wantedStep: null,     // the step of the page's link, for the first answer
+    zoom: 1,
+    highlight: null,      // the code traced in the tree, or null
+    handBits: "",
+};
+
+// ---- the worker
+
+function loadFailed(reason) {
+    const status = byId("status");
+    status.replaceChildren(
+        "The programs could not be loaded, so nothing can be coded (",
+        cell("span", reason, "mono"),
+        "). The page must be opened from build/web/ as web/build.sh leaves it, served over HTTP " +
+        "(cd build/web && python3 -m http.server 8000); web/ itself holds no WebAssembly.");
+    status.className = "failure";
+    document.querySelector("main").setAttribute("aria-busy", "false");
 }
+
+function startWorker() {
+    const worker = new Worker("worker.js", { type: "module" });
+    worker.onmessage = ({ data }) => {
+        if (data.type === "ready") {
+            state.ready = true;
+            state.versions = data.versions;
+            if (state.request === 0) {
+                run();
+            } else {
+                send();
+            }
+        } else if (data.type === "unloadable") {
+            loadFailed(data.reason);
+        } else if (data.type === "result" && data.id === state.request) {
+            state.busy = false;
+            show(data);
+        }
+    };
+    // A worker whose module or programs cannot be fetched reports no message, only this.
+    worker.onerror = (event) => {
+        event.preventDefault();
+        loadFailed(event.message || "treecoder.js, tablecoder.js or their .wasm files are missing");
+    };
+    return worker;
+}
+
+function textBytes() {
+    return state.bytes ?? new TextEncoder().encode(byId("text").value);
+}
+
+function send() {
+    state.busy = true;
+    state.worker.postMessage({ id: state.request, store: byId("store").value,
+                               bytes: textBytes() });
+}
+
+// Asks for a run on the text as it stands; a run still going for an older text is ended.
+function run() {
+    ++state.request;
+    showBusy();
+    if (!state.ready) {
+        return;  // the worker sends what is latest once it has loaded
+    }
+    if (state.busy) {
+        state.worker.terminate();
+        state.ready = false;
+        state.worker = startWorker();
+        return;
+    }
+    send();
+}
+
+function showBusy() {
+    if (byId("status").className === "failure") {
+        return;
+    }
+    document.querySelector("main").setAttribute("aria-busy", "true");
+    byId("status").replaceChildren(cell("span", "", "spinner"),
+        state.ready || state.shown ? "Coding the text\u2026" : "Loading the programs\u2026");
+    byId("status").firstChild.setAttribute("aria-hidden", "true");
+}
+
+// ---- the answer on display
+
+function show(answer) {
+    state.shown = answer;
+    const record = answer.record.value ?? null;
+    const merges = record?.merges.length ?? 0;
+    const step = state.wantedStep ?? merges;
+    state.wantedStep = null;
+    state.step = Math.min(Math.max(step, 0), merges);
+    state.highlight = null;
+    state.handBits = "";
+    note("table", answer.table.missing ?? "");
+    note("encoded", answer.results.missing ?? "");
+    note("tree", answer.record.missing ?? "");
+    note("summary", answer.record.missing ?? "");
+    showTable(answer.table.value ?? null);
+    showEncoded(answer.results.value ?? null, answer.table.value ?? null);
+    showBuild();
+    showLetters(record);
+    showSummary(record);
+    showCompare(answer);
+    showHand();
+    // The time the reader waited is from the edit to the panels on the screen: the next frame.
+    requestAnimationFrame(() => setTimeout(() => {
+        if (state.shown !== answer) {
+            return;
+        }
+        const waited = performance.now() - state.editedAt;
+        const bytes = textBytes().length;
+        const version = state.versions?.[answer.store] ?? answer.store;
+        document.querySelector("main").setAttribute("aria-busy", "false");
+        byId("status").className = "";
+        byId("status").textContent =
+            `${version}: ${bytes} bytes, shown ${waited.toFixed(0)} ms after the edit.`;
+        document.body.dataset.bytes = bytes;
+        document.body.dataset.waitedMs = waited.toFixed(1);
+        document.body.dataset.revision = ++state.revision;
+        shareLink();
+    }, 0));
+}
+
+const record = () => state.shown?.record.value ?? null;
+
+// ---- the table
 
 function showTable(table) {
     const head = byId("table").tHead;
@@ -71,232 +180,533 @@ function showTable(table) {
         return;
     }
     const titles = document.createElement("tr");
-    titles.append(...table.header.map((title) => cell("th", title)));
+    titles.append(...table.header.map((title) => {
+        const th = cell("th", title);
+        th.scope = "col";
+        return th;
+    }));
     head.append(titles);
-    for (const row of table.rows) {
+    table.rows.forEach((row, index) => {
         const tr = document.createElement("tr");
         // The space's cell holds the space itself; the style sheet makes it visible.
         tr.append(...row.map((text, column) =>
             cell("td", text, column === 0 && text === " " ? "space" : "")));
+        tr.tabIndex = index === 0 ? 0 : -1;
+        tr.dataset.symbol = row[0];
+        tr.dataset.code = row.at(-1);
         body.append(tr);
-    }
+    });
     byId("rate").textContent = table.rate;
 }
 
-function showSummary(figures) {
-    const summary = byId("summary");
-    summary.replaceChildren();
-    for (const { name, value } of figures ?? []) {
-        const tr = document.createElement("tr");
-        tr.append(cell("th", name), cell("td", value));
-        summary.append(tr);
-    }
+function traceRow(row) {
+    traceCode(row.dataset.code, `${shownSymbol(row.dataset.symbol)}, code ${row.dataset.code || "(empty)"}`);
 }
 
-// The codes lined up with the symbols of the text shown, for pointing at them.
-const shownCodes = { pieces: [] };
+// ---- the build: the forest of the step, and the step explained
 
-// Sets apart text in the page without changing it: ranges painted by the style sheet's
-// ::highlight rules. A page of thousands of elements, one per code, would take longer to lay out
-// than the program takes to run, and so would thousands of ranges, so only the current symbol
-// is set apart. Browsers without highlights still name the symbol.
-function highlight(name, ranges) {
-    if (globalThis.CSS?.highlights === undefined) {
-        return;
+function describeHuffman(node) {
+    const lines = [node.name, `count ${node.count}`, weightText(node.weight)];
+    if (isLeaf(node)) {
+        lines.push(`code ${node.code || "-"}`);
     }
-    CSS.highlights.set(name, new Highlight(...ranges));
+    return {
+        key: node.name, lines, leaf: isLeaf(node),
+        children: isLeaf(node) ? [null, null] : [node.zero, node.one],
+        title: `${shownName(node.name)}: count ${node.count}, weight ${node.weight}`,
+    };
 }
 
-function rangeOf(element, start, length) {
-    const range = new Range();
-    range.setStart(element.firstChild, start);
-    range.setEnd(element.firstChild, start + length);
-    return range;
+function showBuild() {
+    const current = record();
+    const merges = current?.merges.length ?? 0;
+    const slider = byId("step");
+    slider.max = merges;
+    slider.value = state.step;
+    // Disabled buttons would drop the focus to the page; these only say they do nothing.
+    byId("previous").setAttribute("aria-disabled", String(state.step === 0));
+    byId("next").setAttribute("aria-disabled", String(state.step === merges));
+    byId("position").textContent = current === null ? ""
+        : state.step === 0 ? `Start: the leaves (${merges} merge${merges === 1 ? "" : "s"} to come)`
+        : state.step === merges ? `Merge ${state.step} of ${merges}: the final tree`
+        : `Merge ${state.step} of ${merges}`;
+    drawForest(current);
+    explainStep(current);
 }
 
-function showResults(results, table) {
-    const encoded = byId("encoded");
-    const decoded = byId("decoded");
-    byId("code-info").textContent = "";
-    delete encoded.dataset.current;
-    highlight("current-symbol", []);
-    encoded.textContent = results?.encoded ?? "";
-    decoded.textContent = results?.decoded ?? "";
-    shownCodes.pieces = results === null || table === null
-        ? [] : views.alignCodes(results.encoded, results.decoded, table).pieces;
-}
-
-// Scrolls `panel` so that `range` is in sight, if it is not.
-function reveal(panel, range) {
-    const box = range.getBoundingClientRect();
-    const view = panel.getBoundingClientRect();
-    if (box.top < view.top || box.bottom > view.bottom) {
-        panel.scrollTop += box.top - view.top - view.height / 2;
-    }
-}
-
-function markSymbol(index, { scroll = false } = {}) {
-    const piece = shownCodes.pieces[index];
-    if (piece === undefined) {
-        return;
-    }
-    byId("encoded").dataset.current = index;
-    const code = rangeOf(byId("encoded"), piece.start, piece.code.length);
-    const symbol = rangeOf(byId("decoded"), index, 1);
-    highlight("current-symbol", [code, symbol]);
-    if (scroll) {
-        reveal(byId("encoded"), code);
-        reveal(byId("decoded"), symbol);
-    }
-    const shown = piece.letter === " " ? "the space" : piece.letter;
-    byId("code-info").textContent = `Symbol ${index + 1}: ${shown}, coded ${piece.code}`;
-}
-
-// The offset in `panel`'s text of the character under the pointer, or -1.
-function offsetAt(panel, event) {
-    const position = document.caretPositionFromPoint?.(event.clientX, event.clientY);
-    const range = position ? null : document.caretRangeFromPoint?.(event.clientX, event.clientY);
-    const node = position?.offsetNode ?? range?.startContainer;
-    const offset = position?.offset ?? range?.startOffset;
-    return node !== undefined && node === panel.firstChild ? offset : -1;
-}
-
-// Sets apart the symbol under the pointer, in either panel.
-function pointAt(event) {
-    const offset = offsetAt(event.currentTarget, event);
-    if (offset < 0) {
-        return;
-    }
-    if (event.currentTarget.id === "decoded") {
-        markSymbol(offset);
-        return;
-    }
-    // The last code that starts at or before the offset.
-    const { pieces } = shownCodes;
-    let low = 0;
-    let high = pieces.length - 1;
-    while (low < high) {
-        const middle = Math.ceil((low + high) / 2);
-        if (pieces[middle].start <= offset) {
-            low = middle;
-        } else {
-            high = middle - 1;
+function drawForest(current) {
+    const view = byId("tree");
+    view.replaceChildren();
+    if (current === null || current.tree === null) {
+        if (current !== null) {
+            view.append(cell("p", "No symbol, so no tree.", "outcome"));
         }
+        return;
     }
-    markSymbol(low);
+    const roots = forestAfter(current, state.step);
+    const { svg, width } = drawTrees(roots, describeHuffman);
+    svg.dataset.width = width;
+    view.append(svg);
+    if (state.step > 0) {
+        const merge = current.merges[state.step - 1];
+        for (const name of [merge.zero.name, merge.one.name]) {
+            svg.querySelector(`.node[data-name="${CSS.escape(name)}"]`)?.classList.add("joins");
+        }
+        svg.querySelector(`.node[data-name="${CSS.escape(merge.parent.name)}"]`)
+            ?.classList.add("parent");
+    }
+    // The leaves take the focus in turn (one tab stop, the arrows between them).
+    const leaves = [...svg.querySelectorAll(".node.leaf")];
+    leaves.forEach((leaf, index) => {
+        leaf.setAttribute("tabindex", index === 0 ? "0" : "-1");
+        leaf.setAttribute("role", "button");
+        leaf.setAttribute("aria-label", leaf.querySelector("title").textContent);
+    });
+    applyZoom();
+    paintHighlight();
 }
 
-// The entries of one line of the trace as a row of boxes; the two that join are set apart and
-// marked with the bit of their edge.
-function traceList(entries, step = null) {
+function applyZoom() {
+    for (const svg of document.querySelectorAll(".tree-view svg")) {
+        const width = Number(svg.getAttribute("width"));
+        svg.style.width = `${width * state.zoom}px`;
+        svg.style.height = "auto";
+    }
+}
+
+function entryList(entries, { marks = new Map(), ties = new Set(), doubles = new Set() } = {}) {
     const list = document.createElement("ol");
     list.className = "entries";
-    list.append(...entries.map((entry) => {
-        const bit = step === null ? null
-            : entry.name === step.zero ? "0" : entry.name === step.one ? "1" : null;
-        const item = cell("li", entry.text, bit === null ? "" : "joins");
-        if (bit !== null) {
-            item.dataset.bit = bit;
+    for (const entry of entries) {
+        const item = document.createElement("li");
+        item.dataset.name = entry.name;
+        if (marks.has(entry.name)) {
+            item.dataset.bit = marks.get(entry.name);
+            item.classList.add("joins");
         }
-        return item;
-    }));
+        if (ties.has(entry.name)) {
+            item.classList.add("tie");
+        }
+        item.append(cell("span", entry.name, "name"), " ", cell("span", `\u00d7${entry.count}`, "count"),
+                    " ", cell("span", doubles.has(entry.name) ? String(entry.weight)
+                                                              : weightText(entry.weight), "weight"));
+        list.append(item);
+    }
     return list;
 }
 
-const symbolName = (name) => (name === "space" ? "the space" : name);
+// The names of entries whose count another entry of the list shares.
+function tiedNames(entries) {
+    const seen = new Map();
+    for (const entry of entries) {
+        seen.set(entry.count, (seen.get(entry.count) ?? 0) + 1);
+    }
+    return new Set(entries.filter((entry) => seen.get(entry.count) > 1).map((entry) => entry.name));
+}
 
-// The trace: a slider and two buttons over the steps; step 0 shows the leaves as they start.
-function showTrace(trace) {
+function tieGroups(entries) {
+    const groups = new Map();
+    for (const entry of entries) {
+        groups.set(entry.count, [...(groups.get(entry.count) ?? []), shownName(entry.name)]);
+    }
+    return [...groups].filter(([, names]) => names.length > 1)
+        .map(([count, names]) => `${names.join(", ")} (count ${count} each)`);
+}
+
+const sortRule = "Before every merge the live entries are sorted heaviest first by an exchange " +
+    "sort that swaps two entries only when the later one is strictly heavier, so entries of " +
+    "equal weight keep whatever order the swaps leave them in; the last entry then becomes the " +
+    "0 child, the one before it the 1 child, and their parent goes to the end of the list.";
+
+function explainStep(current) {
     const panel = byId("trace");
     panel.replaceChildren();
-    if (trace === null) {
+    if (current === null) {
         return;
     }
-    const merges = trace.steps.length;
-    const controls = document.createElement("div");
-    controls.className = "trace-controls";
-    const previous = cell("button", "Previous");
-    const next = cell("button", "Next");
-    const slider = document.createElement("input");
-    Object.assign(slider, { type: "range", min: 0, max: merges, value: 0 });
-    slider.setAttribute("aria-label", "Merge step");
-    const position = cell("span", "", "trace-position");
-    controls.append(previous, slider, next, position);
-    const step = document.createElement("div");
-    step.className = "trace-step";
-    step.setAttribute("aria-live", "polite");
-    panel.append(controls, step);
-    panel.dataset.merges = merges;
+    if (state.step === 0) {
+        const origin = current.program === "tablecoder"
+            ? "tablecoder starts from its table's order: the space, then A to Z, every symbol " +
+              "present or not."
+            : "treecoder starts from its search tree of letters, read in pre-order (see the " +
+              "search tree below).";
+        panel.append(cell("h3", "The leaves in their starting order"),
+                     current.start.length > 0 ? entryList(current.start, { ties: tiedNames(current.start) })
+                                              : cell("p", "No symbol was counted."),
+                     cell("p", origin));
+        return;
+    }
+    const merge = current.merges[state.step - 1];
+    const ties = tiedNames(merge.sorted);
+    const doubles = new Set(merge.decidedByDoubles);
+    const marks = new Map([[merge.zero.name, "0"], [merge.one.name, "1"]]);
+    panel.append(cell("h3", "The list before the sort"),
+                 entryList(merge.before, { ties, doubles }),
+                 cell("h3", "After the sort, heaviest first"),
+                 entryList(merge.sorted, { marks, ties, doubles }),
+                 cell("p", `${shownName(merge.zero.name)} (0) and ${shownName(merge.one.name)} ` +
+                           `(1) join into ${merge.parent.name}, count ${merge.parent.count}, ` +
+                           `weight ${weightText(merge.parent.weight)}.`, "outcome"));
+    const groups = tieGroups(merge.sorted);
+    panel.append(cell("p", groups.length > 0 ? `Equal counts (marked with a dashed border): ` +
+                                               `${groups.join("; ")}.`
+                                             : "No two entries have the same count here.",
+                      "ties"),
+                 cell("p", sortRule, "rule"));
+    if (doubles.size > 0) {
+        const named = merge.sorted.filter((entry) => doubles.has(entry.name))
+            .map((entry) => `${shownName(entry.name)} weighs ${entry.weight}`);
+        panel.append(cell("p", "Only the doubles decide the order of these entries, whose " +
+                               `counts do not: ${named.join(", ")}.`, "doubles"));
+    }
+}
 
-    const show = (index) => {
-        slider.value = index;
-        previous.disabled = index === 0;
-        next.disabled = index === merges;
-        step.replaceChildren();
-        if (index === 0) {
-            position.textContent = `Start: the leaves (${merges} merge${merges === 1 ? "" : "s"})`;
-            step.append(trace.leaves.length > 0 ? traceList(trace.leaves)
-                                                : cell("p", "No symbol, so no tree.", "outcome"));
-            return;
+function moveStep(to) {
+    const merges = record()?.merges.length ?? 0;
+    const step = Math.min(Math.max(to, 0), merges);
+    if (step === state.step) {
+        return;
+    }
+    state.step = step;
+    showBuild();
+    shareLink();
+}
+
+// ---- codes traced in the tree
+
+// Sets apart the path of `code` from the root in the tree; null clears it.
+function traceCode(code, info = "") {
+    state.highlight = code;
+    paintHighlight();
+    if (info) {
+        byId("code-info").textContent = info;
+    }
+}
+
+function paintHighlight() {
+    const svg = byId("tree").querySelector("svg");
+    if (svg === null) {
+        return;
+    }
+    for (const marked of svg.querySelectorAll(".on-path, .at")) {
+        marked.classList.remove("on-path", "at");
+    }
+    const current = record();
+    let names = [];
+    let at = null;
+    if (state.highlight !== null && current?.tree) {
+        names = pathOf(current.tree, state.highlight).map((node) => node.name);
+    } else if (state.handBits !== "" && current?.tree) {
+        const reached = walk(current.tree, state.handBits);
+        names = pathOf(current.tree, reached.path).map((node) => node.name);
+        at = reached.at.name;
+    }
+    names.forEach((name, index) => {
+        svg.querySelector(`.node[data-name="${CSS.escape(name)}"]`)?.classList.add("on-path");
+        if (index > 0) {
+            svg.querySelector(`.edge[data-from="${CSS.escape(names[index - 1])}"]` +
+                              `[data-to="${CSS.escape(name)}"]`)?.classList.add("on-path");
         }
-        position.textContent = `Merge ${index} of ${merges}`;
-        const merge = trace.steps[index - 1];
-        // The sort puts the heaviest first; the two lightest, at the end, are joined.
-        step.append(traceList(merge.entries, merge),
-                    cell("p", `${symbolName(merge.zero)} (0) and ${symbolName(merge.one)} (1) ` +
-                              `join into ${merge.parent.name}, weight ${merge.parent.weight}.`,
-                         "outcome"),
-                    cell("pre", merge.line, "trace-line"));
+    });
+    if (at !== null) {
+        svg.querySelector(`.node[data-name="${CSS.escape(at)}"]`)?.classList.add("at");
+    }
+}
+
+// ---- the encoded text, aligned
+
+const aligned = { pieces: [], current: -1 };
+
+function showEncoded(results, table) {
+    const encoded = byId("encoded");
+    const decoded = byId("decoded");
+    byId("code-info").textContent = "";
+    aligned.current = -1;
+    encoded.replaceChildren();
+    decoded.textContent = results?.decoded ?? "";
+    if (results === null) {
+        aligned.pieces = [];
+        return;
+    }
+    const { pieces, end } = table === null ? { pieces: [], end: 0 }
+        : alignCodes(results.encoded, results.decoded, table, alignedSymbols);
+    aligned.pieces = pieces;
+    const fragment = document.createDocumentFragment();
+    pieces.forEach((piece, index) => {
+        const symbol = document.createElement("span");
+        symbol.className = "sym";
+        symbol.dataset.index = index;
+        symbol.append(cell("span", piece.letter === " " ? "\u2423" : piece.letter, "letter"),
+                      cell("span", piece.code, "code"));
+        fragment.append(symbol);
+    });
+    if (end < results.encoded.length) {
+        fragment.append(cell("span", results.encoded.slice(end), "rest"));
+        note("encoded", `The first ${pieces.length} symbols are set apart; the rest of the ` +
+                        `encoded text follows as the program printed it.`);
+    }
+    encoded.append(fragment);
+}
+
+function markSymbol(index, { scroll = false } = {}) {
+    const piece = aligned.pieces[index];
+    if (piece === undefined) {
+        return;
+    }
+    byId("encoded").querySelector(".sym.current")?.classList.remove("current");
+    const symbol = byId("encoded").children[index];
+    symbol.classList.add("current");
+    aligned.current = index;
+    if (scroll) {
+        symbol.scrollIntoView({ block: "nearest" });
+    }
+    traceCode(piece.code, `Symbol ${index + 1}: ${shownSymbol(piece.letter)}, coded ${piece.code}`);
+}
+
+// ---- treecoder's letter search tree
+
+function showLetters(current) {
+    const text = byId("letters-text");
+    const drawing = byId("letters-drawing");
+    text.replaceChildren();
+    drawing.replaceChildren();
+    const letters = current?.letters ?? null;
+    if (current === null) {
+        return;
+    }
+    if (letters === null || letters.tree === null) {
+        text.append(cell("p", current.program === "tablecoder"
+            ? "tablecoder keeps its counts in a fixed table of 27 rows, the space then A to Z, " +
+              "so its build starts from that order. Choose treecoder to see its search tree."
+            : "No symbol was counted, so the search tree is empty."));
+        drawing.hidden = true;
+        return;
+    }
+    drawing.hidden = false;
+    const preorder = [];
+    const visit = (node) => {
+        if (node !== null) {
+            preorder.push(node.name);
+            visit(node.left);
+            visit(node.right);
+        }
     };
-    previous.addEventListener("click", () => show(Number(slider.value) - 1));
-    next.addEventListener("click", () => show(Number(slider.value) + 1));
-    slider.addEventListener("input", () => show(Number(slider.value)));
-    show(0);
+    visit(letters.tree);
+    const firstSeen = letters.firstSeen ?? preorder.join("");
+    text.append(
+        cell("p", "treecoder adds a node for each symbol the first time it meets it: a symbol " +
+                  "goes left of a node with a later letter and right of an earlier one (the " +
+                  "space comes before A)."),
+        cell("p", `Order of first appearance: ${letters.firstSeen === null
+            ? "(given by the programs' --json, which this build lacks)"
+            : [...firstSeen].map((symbol) => nameOfSymbol(symbol)).join(", ")}`, "first-seen"),
+        cell("p", `Starting order of the build (the tree in pre-order): ${preorder.join(", ")}`,
+             "start-order"));
+    const { svg } = drawTrees([letters.tree], (node) => ({
+        key: node.name, lines: [node.name, `count ${node.count}`], leaf: true,
+        children: [node.left, node.right], title: `${shownName(node.name)}: count ${node.count}`,
+    }), { inOrder: true, edgeLabels: ["L", "R"] });
+    drawing.append(svg);
+    applyZoom();
 }
 
-// Graphviz is large, so it loads beside the programs and the tree is drawn once it is there.
-const graphviz = import("./graphviz.js").then(({ Graphviz }) => Graphviz.load());
-graphviz.catch(() => {});  // a failure is reported where the tree is drawn
+// ---- the summary explained
 
-async function showTree(dot) {
-    const tree = byId("tree");
-    if (dot === null) {
-        tree.replaceChildren();
+const fixed = (value, places = 6) => value.toFixed(places);
+
+function explanations(current) {
+    const rows = current.table.filter((row) => row.count > 0);
+    const total = rows.reduce((sum, row) => sum + row.count, 0);
+    const bits = rows.reduce((sum, row) => sum + row.count * row.code.length, 0);
+    const entropy = rows.reduce((sum, row) => sum + row.count / total * Math.log2(total / row.count), 0);
+    const average = total === 0 ? NaN : bits / total;
+    const few = (terms) => (terms.length > 6 ? [...terms.slice(0, 5), "\u2026"] : terms).join(" + ");
+    const withCodes = current.table.filter((row) => row.code !== "");
+    const kraft = withCodes.reduce((sum, row) => sum + 2 ** -row.code.length, 0);
+    const explained = {
+        symbols_counted: ["N = the sum of the counts",
+                          `${few(rows.map((row) => row.count))} = ${total}`],
+        distinct_symbols: ["D = the symbols with a count above 0", `${rows.length}`],
+        entropy: ["H = \u03a3 p \u00b7 log\u2082(1/p), p = count / N",
+                  total === 0 ? "no symbol" : `${few(rows.map((row) => `${row.count}/${total}\u00b7log\u2082(${total}/${row.count})`))} = ${fixed(entropy)}`],
+        average_code_length: ["L = \u03a3 count \u00b7 code length / N",
+                              total === 0 ? "no symbol" : `(${few(rows.map((row) => `${row.count}\u00b7${row.code.length}`))}) / ${total} = ${bits} / ${total} = ${fixed(average)}`],
+        efficiency: ["H / L", average > 0 ? `${fixed(entropy)} / ${fixed(average)} = ${(100 * entropy / average).toFixed(2)}%` : "L is 0: no figure"],
+        redundancy: ["L \u2212 H", total === 0 ? "no symbol" : `${fixed(average)} \u2212 ${fixed(entropy)} = ${fixed(average - entropy)}`],
+        fixed_length_code: ["\u2308log\u2082 D\u2309 bits, the fewest that tell D symbols apart",
+                            rows.length === 0 ? "no symbol" : `\u2308log\u2082 ${rows.length}\u2309 = ${Math.ceil(Math.log2(Math.max(rows.length, 1)))}`],
+        kraft_sum: ["\u03a3 2^\u2212(code length) over the symbols with a code",
+                    `${few(withCodes.map((row) => `2^\u2212${row.code.length}`))} = ${fixed(kraft)}`],
+    };
+    return { explained, bits, total };
+}
+
+function printed(value) {
+    return typeof value === "number" ? String(value) : String(value ?? "");
+}
+
+function showSummary(current) {
+    const body = byId("summary").tBodies[0];
+    const accounting = byId("accounting");
+    body.replaceChildren();
+    accounting.replaceChildren();
+    if (current === null) {
         return;
     }
-    try {
-        const svg = (await graphviz).dot(dot);
-        tree.innerHTML = svg;
-        // The drawing scales with the panel and the type, up to the panel's width: its own size
-        // in points gives way to its view box, and a small tree is not blown up to fill the row.
-        const drawing = tree.querySelector("svg");
-        const points = parseFloat(drawing.getAttribute("width"));
-        drawing.removeAttribute("width");
-        drawing.removeAttribute("height");
-        if (points > 0) {
-            drawing.style.width = `min(100%, ${(points / 10).toFixed(1)}rem)`;
-        }
-    } catch (error) {
-        tree.replaceChildren();
-        note("tree", `The tree could not be drawn: ${error.message ?? error}`);
+    const { explained, bits, total } = explanations(current);
+    for (const [name, value] of Object.entries(current.summary.figures)) {
+        const [formula, numbers] = explained[name] ?? ["", ""];
+        const tr = document.createElement("tr");
+        const title = cell("th", name.replace(/_/g, " ").replace(/^./, (first) => first.toUpperCase()));
+        title.scope = "row";
+        tr.append(title, cell("td", formula), cell("td", numbers, "mono"), cell("td", printed(value), "mono"));
+        body.append(tr);
     }
+    // Each symbol's bits, then the totals the rate is taken from.
+    const head = document.createElement("tr");
+    for (const title of ["Symbol", "Count", "Code length", "Coded bits"]) {
+        const th = cell("th", title);
+        th.scope = "col";
+        head.append(th);
+    }
+    const thead = document.createElement("thead");
+    thead.append(head);
+    const tbody = document.createElement("tbody");
+    for (const row of current.table.filter((entry) => entry.count > 0)) {
+        const tr = document.createElement("tr");
+        tr.append(cell("td", nameOfSymbol(row.symbol)), cell("td", String(row.count)),
+                  cell("td", String(row.code.length)),
+                  cell("td", `${row.count} \u00d7 ${row.code.length} = ${row.count * row.code.length}`));
+        tbody.append(tr);
+    }
+    const bytes = textBytes().length;
+    const foot = document.createElement("tfoot");
+    const line = (label, text) => {
+        const tr = document.createElement("tr");
+        const th = cell("th", label);
+        th.scope = "row";
+        th.colSpan = 3;
+        tr.append(th, cell("td", text));
+        foot.append(tr);
+    };
+    line("Coded bits, all symbols", `${bits} (the encoded file holds one character per bit)`);
+    line("Plain bits, 8 per character read", `8 \u00d7 ${bytes} = ${8 * bytes}`);
+    if (bytes > total) {
+        line("Characters read but not counted", `${bytes - total}: their 8 plain bits each are ` +
+             "counted, and no coded bit");
+    }
+    line("Compression rate = 100 \u2212 100 \u00d7 coded / plain",
+         bytes === 0 ? "no character: the rate is 0" :
+         `100 \u2212 100 \u00d7 ${bits} / ${8 * bytes} = ${fixed(100 - 100 * bits / (8 * bytes))}`);
+    for (const [name, value] of Object.entries(current.summary.accounting ?? {})) {
+        line(`${name.replace(/_/g, " ")} (as the program counts it)`, printed(value));
+    }
+    accounting.append(thead, tbody, foot);
 }
 
-// ---- the page's state and its updates
+// ---- both stores side by side
 
-const state = {
-    programs: null,
-    bytes: null,        // the text as loaded from a file, until it is edited; else null
-    generation: 0,      // the latest update; an older one that ends later changes nothing
-    revision: 0,        // updates completed, for tests and measurements
-};
-
-function textBytes() {
-    return state.bytes ?? new TextEncoder().encode(byId("text").value);
+function averageOf(current) {
+    const value = current.summary.figures.average_code_length;
+    return value === undefined ? "" : printed(value);
 }
 
-// Links carry texts of a few paragraphs; a loaded book would make a link too long to share.
-const longestLinkedText = 4000;
+function showCompare(answer) {
+    const table = byId("compare");
+    table.replaceChildren();
+    byId("compare-why").textContent = "";
+    const mine = answer.record.value ?? null;
+    const other = answer.other.value ?? null;
+    if (mine === null || other === null) {
+        table.append(cell("caption", `The other program could not be run: ${answer.other.missing ?? answer.record.missing}`));
+        return;
+    }
+    const [tree, fixedTable] = answer.store === "tree" ? [mine, other] : [other, mine];
+    const codeIn = (current) => new Map(current.table.map((row) => [row.symbol, row]));
+    const treeCodes = codeIn(tree);
+    const tableCodes = codeIn(fixedTable);
+    const head = document.createElement("tr");
+    for (const title of ["Symbol", "Count", "treecoder's code", "tablecoder's code"]) {
+        const th = cell("th", title);
+        th.scope = "col";
+        head.append(th);
+    }
+    const thead = document.createElement("thead");
+    thead.append(head);
+    const tbody = document.createElement("tbody");
+    for (const row of fixedTable.table) {
+        const tr = document.createElement("tr");
+        tr.append(cell("td", nameOfSymbol(row.symbol)), cell("td", String(row.count)),
+                  cell("td", treeCodes.get(row.symbol)?.code ?? "(no leaf)", "mono"),
+                  cell("td", tableCodes.get(row.symbol).code, "mono"));
+        tbody.append(tr);
+    }
+    const foot = document.createElement("tfoot");
+    const average = document.createElement("tr");
+    const th = cell("th", "Average code length");
+    th.scope = "row";
+    th.colSpan = 2;
+    average.append(th, cell("td", averageOf(tree), "mono"), cell("td", averageOf(fixedTable), "mono"));
+    foot.append(average);
+    table.append(thead, tbody, foot);
+    const absent = fixedTable.table.filter((row) => row.count === 0).length;
+    byId("compare-why").textContent = absent === 0
+        ? "Every symbol occurs in this text, so both programs build their tree over the same 27 " +
+          "leaves; only the starting order, and so the ties, can make their codes differ."
+        : `treecoder's tree has a leaf only for the ${fixedTable.table.length - absent} symbols ` +
+          `that occur. tablecoder's has all 27: the ${absent} that do not occur weigh 0, but ` +
+          "their leaves must hang somewhere, and as the lightest entries they are merged first " +
+          "and sit below the rarest letters, pushing those one or more levels deeper. On a " +
+          "short text, where few symbols occur, that makes tablecoder's average code longer.";
+}
+
+// ---- decoding by hand
+
+function showHand() {
+    const current = record();
+    const tree = current?.tree ?? null;
+    const reached = walk(tree, state.handBits);
+    byId("hand-bits").textContent = state.handBits || "(none yet)";
+    byId("hand-output").textContent = reached.decoded.replace(/ /g, "\u2423");
+    byId("hand-output").dataset.text = reached.decoded;
+    let at;
+    let end = "";
+    if (tree === null) {
+        at = "There is no tree to walk: the text has no symbol.";
+    } else if (isLeaf(tree)) {
+        at = `The tree is one leaf, ${shownSymbol(tree.symbol)}, whose code is empty: no bit leads anywhere.`;
+        if (reached.stuck) {
+            end = "These bits decode to nothing in a tree of one leaf.";
+        }
+    } else if (!reached.inside) {
+        at = state.handBits === "" ? "At the root. Enter the first bit."
+            : `Wrote ${shownSymbol(reached.decoded.at(-1))} at its leaf; back at the root.`;
+    } else {
+        const node = reached.at;
+        at = `At ${node.name}, reached by ${reached.path} from the root: 0 leads to ` +
+             `${shownName(node.zero.name)}, 1 to ${shownName(node.one.name)}.`;
+        end = `The bits end inside a code: ${reached.path} leads to ${node.name}, an inner ` +
+              "node, not to a letter, so the last symbol is not complete.";
+    }
+    byId("hand-at").textContent = at;
+    byId("hand-end").textContent = end;
+    paintHighlight();
+}
+
+function enterBit(bit) {
+    const current = record();
+    if (current?.tree === null || current === null) {
+        return;
+    }
+    if (state.handBits === "" && state.step !== current.merges.length) {
+        moveStep(current.merges.length);  // the walk goes down the final tree
+    }
+    state.highlight = null;
+    state.handBits += bit;
+    showHand();
+}
+
+// ---- the link, the zoom and the wiring
 
 function shareLink() {
     const share = byId("share");
@@ -305,83 +715,154 @@ function shareLink() {
     link.search = "";
     link.searchParams.set("store", byId("store").value);
     link.searchParams.set("text", byId("text").value);
+    link.searchParams.set("step", String(state.step));
     share.href = share.hidden ? "" : link.href;
 }
 
-async function update() {
-    if (state.programs === null) {
-        return;  // the first update follows the loading of the programs
-    }
-    const generation = ++state.generation;
-    const started = performance.now();
-    const program = state.programs[byId("store").value];
-    const text = textBytes();
-    const got = {};
-    for (const name of Object.keys(pieces)) {
-        try {
-            got[name] = ask(program, name, text);
-        } catch (error) {
-            got[name] = { missing: `${program.name} stopped: ${error.message ?? error}` };
-        }
-        note(name === "results" ? "encoded" : name, got[name].missing ?? "");
-    }
-    const value = (name) => got[name].value ?? null;
-    showTable(value("table"));
-    showSummary(value("summary"));
-    showResults(value("results"), value("table"));
-    showTrace(value("trace"));
-    await showTree(value("tree"));
-    if (generation !== state.generation) {
-        return;
-    }
-    const elapsed = performance.now() - started;
-    const version = program.has.version || program.name;
-    byId("status").textContent =
-        `${version}: ${text.length} bytes, shown in ${elapsed.toFixed(0)} ms.`;
-    shareLink();
-    document.body.dataset.bytes = text.length;
-    document.body.dataset.updateMs = elapsed.toFixed(1);
-    document.body.dataset.revision = ++state.revision;
-}
-
-function failed(error) {
-    byId("status").textContent = `The programs could not run: ${error.message ?? error}`;
-    console.error(error);
+function edited() {
+    state.editedAt = performance.now();
 }
 
 function wire() {
     let pause = 0;
     byId("text").addEventListener("input", () => {
+        edited();
         state.bytes = null;
         clearTimeout(pause);
-        pause = setTimeout(() => update().catch(failed), typingPause);
+        pause = setTimeout(run, typingPause);
     });
-    byId("store").addEventListener("change", () => update().catch(failed));
+    byId("store").addEventListener("change", () => {
+        edited();
+        run();
+    });
     byId("load").addEventListener("click", () => byId("file").click());
     byId("file").addEventListener("change", async () => {
         const file = byId("file").files[0];
         if (file === undefined) {
             return;
         }
+        edited();
         // The programs get the file's bytes as they are; the box shows them as UTF-8 where they
         // are that, else one character per byte.
         const bytes = new Uint8Array(await file.arrayBuffer());
-        let shown;
+        let text;
         try {
-            shown = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+            text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
         } catch {
-            shown = bytesToString(bytes);
+            text = bytesToString(bytes);
         }
-        byId("text").value = shown;
+        byId("text").value = text;
         state.bytes = bytes;
         byId("file").value = "";
-        update().catch(failed);
+        run();
     });
-    byId("encoded").addEventListener("mousemove", pointAt);
-    byId("decoded").addEventListener("mousemove", pointAt);
+
+    // The steps: buttons, slider and keys on the tree.
+    const pressed = (id, action) => byId(id).addEventListener("click", () => {
+        if (byId(id).getAttribute("aria-disabled") !== "true") {
+            action();
+        }
+    });
+    pressed("previous", () => moveStep(state.step - 1));
+    pressed("next", () => moveStep(state.step + 1));
+    byId("step").addEventListener("input", () => moveStep(Number(byId("step").value)));
+    byId("tree").addEventListener("keydown", (event) => {
+        const merges = record()?.merges.length ?? 0;
+        const moves = { PageUp: state.step - 1, PageDown: state.step + 1 };
+        if (event.target === byId("tree") && (event.key === "Home" || event.key === "End")) {
+            moves[event.key] = event.key === "Home" ? 0 : merges;
+        }
+        if (event.key in moves) {
+            event.preventDefault();
+            moveStep(moves[event.key]);
+            return;
+        }
+        const leaf = event.target.closest?.(".node.leaf");
+        if (leaf && (event.key === "ArrowLeft" || event.key === "ArrowRight")) {
+            event.preventDefault();
+            const leaves = [...byId("tree").querySelectorAll(".node.leaf")];
+            const next = leaves[leaves.indexOf(leaf) + (event.key === "ArrowLeft" ? -1 : 1)];
+            if (next) {
+                leaf.setAttribute("tabindex", "-1");
+                next.setAttribute("tabindex", "0");
+                next.focus();
+            }
+        }
+    });
+    const leafCode = (leaf) => nodesByName(record()?.tree).get(leaf.dataset.name)?.code ?? "";
+    const traceLeaf = (event) => {
+        const leaf = event.target.closest?.(".node.leaf");
+        if (leaf) {
+            const code = leafCode(leaf);
+            traceCode(code, `${shownName(leaf.dataset.name)}, code ${code || "(empty)"}`);
+        }
+    };
+    byId("tree").addEventListener("mouseover", traceLeaf);
+    byId("tree").addEventListener("focusin", traceLeaf);
+
+    // Zoom and pan.
+    const zoomBy = (factor) => {
+        state.zoom = Math.min(Math.max(state.zoom * factor, 0.25), 4);
+        applyZoom();
+    };
+    byId("zoom-in").addEventListener("click", () => zoomBy(1.25));
+    byId("zoom-out").addEventListener("click", () => zoomBy(0.8));
+    byId("zoom-fit").addEventListener("click", () => {
+        const svg = byId("tree").querySelector("svg");
+        if (svg !== null) {
+            state.zoom = Math.min(1, (byId("tree").clientWidth - 8) / Number(svg.getAttribute("width")));
+            applyZoom();
+        }
+    });
+    for (const view of document.querySelectorAll(".tree-view")) {
+        let drag = null;
+        view.addEventListener("pointerdown", (event) => {
+            if (event.pointerType === "mouse" && event.button === 0) {
+                drag = { x: event.clientX, y: event.clientY, left: view.scrollLeft, top: view.scrollTop };
+            }
+        });
+        view.addEventListener("pointermove", (event) => {
+            if (drag !== null) {
+                view.scrollLeft = drag.left - (event.clientX - drag.x);
+                view.scrollTop = drag.top - (event.clientY - drag.y);
+            }
+        });
+        for (const end of ["pointerup", "pointerleave"]) {
+            view.addEventListener(end, () => { drag = null; });
+        }
+    }
+
+    // The table's rows.
+    const body = byId("table").tBodies[0];
+    body.addEventListener("mouseover", (event) => {
+        const row = event.target.closest("tr");
+        if (row) {
+            traceRow(row);
+        }
+    });
+    body.addEventListener("focusin", (event) => traceRow(event.target.closest("tr")));
+    body.addEventListener("keydown", (event) => {
+        const row = event.target.closest("tr");
+        const next = event.key === "ArrowDown" ? row?.nextElementSibling
+            : event.key === "ArrowUp" ? row?.previousElementSibling : null;
+        if (next) {
+            event.preventDefault();
+            row.tabIndex = -1;
+            next.tabIndex = 0;
+            next.focus();
+        }
+    });
+
+    // The encoded text's codes.
+    byId("encoded").addEventListener("mouseover", (event) => {
+        const symbol = event.target.closest(".sym");
+        if (symbol) {
+            markSymbol(Number(symbol.dataset.index));
+        }
+    });
     byId("encoded").addEventListener("keydown", (event) => {
-        const last = shownCodes.pieces.length - 1;
-        const current = Number(byId("encoded").dataset.current ?? -1);
+        const last = aligned.pieces.length - 1;
+        const current = aligned.current;
         const moves = { ArrowRight: current + 1, ArrowLeft: current - 1, Home: 0, End: last };
         if (!(event.key in moves) || last < 0) {
             return;
@@ -389,9 +870,31 @@ function wire() {
         event.preventDefault();
         markSymbol(Math.min(Math.max(moves[event.key], 0), last), { scroll: true });
     });
+
+    // Decoding by hand.
+    pressed("bit-0", () => enterBit("0"));
+    pressed("bit-1", () => enterBit("1"));
+    pressed("bit-back", () => {
+        state.handBits = state.handBits.slice(0, -1);
+        showHand();
+    });
+    pressed("bit-clear", () => {
+        state.handBits = "";
+        showHand();
+    });
+    byId("hand").addEventListener("keydown", (event) => {
+        if (event.key === "0" || event.key === "1") {
+            event.preventDefault();
+            enterBit(event.key);
+        } else if (event.key === "Backspace") {
+            event.preventDefault();
+            state.handBits = state.handBits.slice(0, -1);
+            showHand();
+        }
+    });
 }
 
-async function start() {
+function start() {
     const query = new URLSearchParams(window.location.search);
     if (query.get("store") === "table" || query.get("store") === "tree") {
         byId("store").value = query.get("store");
@@ -399,13 +902,13 @@ async function start() {
     if (query.has("text")) {
         byId("text").value = query.get("text");
     }
+    if (/^\d+$/.test(query.get("step") ?? "")) {
+        state.wantedStep = Number(query.get("step"));
+    }
     wire();
-    const [treecoder, tablecoder] = await Promise.all([
-        loadProgram("treecoder", createTreecoder),
-        loadProgram("tablecoder", createTablecoder),
-    ]);
-    state.programs = { tree: treecoder, table: tablecoder };
-    await update();
+    edited();
+    state.request = 0;
+    state.worker = startWorker();
 }
 
-start().catch(failed);
+start();

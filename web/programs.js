@@ -2,8 +2,9 @@
 //
 // Each program is instantiated once and its main called again for every run: the programs keep
 // no state between runs, so a run on one instance prints what a fresh process would. The text
-// goes into the in-memory file system as a file, the answers come through standard input, and
-// standard output is captured byte for byte, so the page shows exactly what the program printed.
+// goes into the in-memory file system as a file, the answers are given as options, and standard
+// output is captured byte for byte, so the page shows exactly what the program printed. The page
+// runs them in a Web Worker (worker.js), never on its own thread.
 
 // The programs' working folder in the in-memory file system, and the file names they use there.
 const workFolder = "/playground";
@@ -24,19 +25,15 @@ class Program {
     constructor(name) {
         this.name = name;
         this.module = null;
-        // What the current run reads and prints; the module's stream hooks reach it from here.
-        this.answers = "";
-        this.answerPosition = 0;
+        // What the current run prints; the module's stream hooks reach it from here.
         this.stdout = [];
         this.stderr = [];
     }
 
     async instantiate(factory) {
         this.module = await factory({
-            // Called once per byte read; null is the end of the answers.
-            stdin: () => this.answerPosition < this.answers.length
-                ? this.answers.charCodeAt(this.answerPosition++)
-                : null,
+            // The programs are always run with their answers as options: standard input is empty.
+            stdin: () => null,
             // The bytes arrive as signed 8-bit values.
             stdout: (byte) => { this.stdout.push(byte & 0xff); },
             stderr: (byte) => { this.stderr.push(byte & 0xff); },
@@ -46,10 +43,10 @@ class Program {
         fs.chdir(workFolder);
     }
 
-    // Runs main with `args`, the text (a Uint8Array, or null for no input file) as inputName in
-    // the working folder and `answers` on standard input. Returns the exit status and what the
+    // Runs main with `args` and the text (a Uint8Array, or null for no input file) as inputName in
+    // the working folder. Returns the exit status and what the
     // run printed on standard output and standard error, one character per byte.
-    run(args, text, answers = "") {
+    run(args, text) {
         const fs = this.module.FS;
         for (const name of [inputName, encodedName]) {
             if (fs.analyzePath(name).exists) {
@@ -59,8 +56,6 @@ class Program {
         if (text !== null) {
             fs.writeFile(inputName, text);
         }
-        this.answers = answers;
-        this.answerPosition = 0;
         this.stdout = [];
         this.stderr = [];
         const status = this.module.callMain(args);
@@ -75,25 +70,24 @@ class Program {
     }
 }
 
-// What a program's help tells about the options it takes. A program without options ignores
-// its arguments and starts its dialogue, which stops at once on the missing input file.
-function probeOptions(program) {
+// Which views a program's help lists, and its version line.
+function probeViews(program) {
     const help = program.run(["--help"], null);
     const says = (option) => help.status === 0 && help.stdout.includes(option);
     const version = says("--version") ? program.run(["--version"], null).stdout.trim() : "";
     return {
-        options: says("--quiet") && says("--answer"),
+        json: says("--json"),
         trace: says("--trace"),
-        tree: says("--tree"),
+        letters: says("--letters"),
         summary: says("--summary"),
         version,
     };
 }
 
-// Loads a program from its Emscripten module factory and learns which options it has.
+// Loads a program from its Emscripten module factory and learns which views it has.
 export async function loadProgram(name, factory) {
     const program = new Program(name);
     await program.instantiate(factory);
-    program.has = probeOptions(program);
+    program.has = probeViews(program);
     return program;
 }

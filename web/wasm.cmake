@@ -20,7 +20,7 @@ set(huffman_wasm_link_options
     -sINVOKE_RUN=0
     -sEXIT_RUNTIME=0
     -sALLOW_MEMORY_GROWTH=1
-    -sENVIRONMENT=web
+    -sENVIRONMENT=web,worker
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=callMain,FS
     -sEXPORTED_FUNCTIONS=_main,_fflush
@@ -31,14 +31,8 @@ add_link_options(${huffman_wasm_link_options})
 add_library(huffman_wasm_stubs STATIC "${CMAKE_SOURCE_DIR}/web/wasm_stubs.cpp")
 link_libraries(huffman_wasm_stubs)
 
-set(huffman_web_sources index.html style.css app.js programs.js views.js)
-set(huffman_graphviz_module
-    "${CMAKE_SOURCE_DIR}/web/node_modules/@hpcc-js/wasm-graphviz/dist/index.js")
-if(NOT EXISTS "${huffman_graphviz_module}")
-    message(FATAL_ERROR "Graphviz for the page is missing: run `npm ci` in web/ first "
-                        "(web/build.sh does)")
-endif()
-
+set(huffman_web_sources index.html style.css app.js programs.js views.js model.js draw.js
+    worker.js)
 set(huffman_web_outputs)
 foreach(source ${huffman_web_sources})
     add_custom_command(
@@ -49,14 +43,6 @@ foreach(source ${huffman_web_sources})
         VERBATIM)
     list(APPEND huffman_web_outputs "${HUFFMAN_WEB_DIR}/${source}")
 endforeach()
-add_custom_command(
-    OUTPUT "${HUFFMAN_WEB_DIR}/graphviz.js"
-    COMMAND ${CMAKE_COMMAND} -E copy "${huffman_graphviz_module}"
-            "${HUFFMAN_WEB_DIR}/graphviz.js"
-    DEPENDS "${huffman_graphviz_module}"
-    VERBATIM)
-list(APPEND huffman_web_outputs "${HUFFMAN_WEB_DIR}/graphviz.js")
-
 # The programs' modules are copied on every build, so the page always holds the last link.
 add_custom_target(playground ALL
     COMMAND ${CMAKE_COMMAND} -E copy

@@ -1,0 +1,245 @@
+// model.js -- one run's record as the page uses it, read from the programs' --json document or,
+// for a program without --json, put together from the views they print as text.
+//
+// The record holds what a program decided: the table, the build merge by merge, the tree, the
+// letter search tree and the summary. The helpers below only look things up in it (the forest
+// after k merges, the path of a code, a walk down the tree for decoding by hand); none of them
+// redoes a step of the coding, so the page cannot disagree with the programs.
+import { parseTable, parseTrace, parseSummary } from "./views.js";
+
+// The name an entry of the build gives a symbol: "space" or the capital letter.
+export const nameOfSymbol = (symbol) => (symbol === " " ? "space" : symbol);
+const symbolOfName = (name) => (name === "space" ? " " : name);
+
+function entryOf(raw) {
+    if (raw === null || typeof raw !== "object" || typeof raw.name !== "string") {
+        throw new Error("an entry without a name");
+    }
+    return { name: raw.name, count: Number(raw.count), weight: Number(raw.weight) };
+}
+
+function nodeOf(raw) {
+    if (raw === null || raw === undefined) {
+        return null;
+    }
+    const node = entryOf(raw);
+    if (raw.zero !== undefined || raw.one !== undefined) {
+        node.zero = nodeOf(raw.zero);
+        node.one = nodeOf(raw.one);
+        if (node.zero === null || node.one === null) {
+            throw new Error(`inner node ${node.name} lacks a child`);
+        }
+    } else {
+        node.symbol = symbolOfName(raw.symbol ?? raw.name);
+        node.code = String(raw.code ?? "");
+    }
+    return node;
+}
+
+function lettersNodeOf(raw) {
+    if (raw === null || raw === undefined) {
+        return null;
+    }
+    const symbol = symbolOfName(String(raw.symbol));
+    return { name: nameOfSymbol(symbol), symbol, count: Number(raw.count),
+             left: lettersNodeOf(raw.left), right: lettersNodeOf(raw.right) };
+}
+
+// The figures of the summary apart from the accounting of the bits, which is a record of its own.
+function summaryOf({ accounting = null, ...figures }) {
+    return { figures, accounting };
+}
+
+// The record of a --json document (the text it printed). Throws on a document of another shape.
+export function readJson(text) {
+    const json = JSON.parse(text);
+    if (!Array.isArray(json.table) || json.trace === undefined) {
+        throw new Error("no table or no trace");
+    }
+    const table = json.table.map((row) => ({
+        symbol: symbolOfName(String(row.symbol)),
+        ascii: Number(row.ascii),
+        count: Number(row.count),
+        frequency: row.frequency,
+        order: Number(row.order),
+        code: String(row.code ?? ""),
+    }));
+    const merges = (json.trace.merges ?? []).map((merge) => ({
+        step: Number(merge.step),
+        before: merge.before.map(entryOf),
+        sorted: merge.sorted.map(entryOf),
+        zero: entryOf(merge.zero),
+        one: entryOf(merge.one),
+        parent: entryOf(merge.parent),
+        decidedByDoubles: (merge.decided_by_doubles ?? []).map(String),
+    }));
+    return {
+        program: String(json.program ?? ""),
+        total: Number(json.total ?? 0),
+        table,
+        start: (json.trace.start ?? []).map(entryOf),
+        merges,
+        tree: nodeOf(json.tree),
+        letters: json.letters === undefined || json.letters === null ? null : {
+            firstSeen: String(json.letters.first_seen ?? ""),
+            tree: lettersNodeOf(json.letters.tree),
+        },
+        summary: summaryOf(json.summary ?? {}),
+        fromJson: true,
+    };
+}
+
+// The letter search tree of --letters=dot: boxes labelled "NAME\ncount C\nrank R", edges
+// labelled L or R. Null for anything else.
+export function parseLettersDot(output) {
+    const nodes = new Map();
+    const edges = [];
+    for (const line of output.split("\n")) {
+        const box = /^\s*(n\d+) \[shape=box, label="(.+?)\\ncount (\d+)\\nrank (\d+)"\];$/.exec(line);
+        if (box !== null) {
+            const symbol = symbolOfName(box[2]);
+            nodes.set(box[1], { name: box[2], symbol, count: Number(box[3]), left: null,
+                                right: null });
+            continue;
+        }
+        const edge = /^\s*(n\d+) -> (n\d+) \[label="([LR])"/.exec(line);
+        if (edge !== null) {
+            edges.push(edge.slice(1));
+        }
+    }
+    if (nodes.size === 0) {
+        return output.startsWith("digraph") ? { firstSeen: "", tree: null } : null;
+    }
+    for (const [from, to, side] of edges) {
+        if (!nodes.has(from) || !nodes.has(to)) {
+            return null;
+        }
+        nodes.get(from)[side === "L" ? "left" : "right"] = nodes.get(to);
+    }
+    return { firstSeen: null, tree: nodes.get("n0") ?? null };
+}
+
+// The record put together from the text views: the table of answer 1, --trace, --summary and,
+// for treecoder, --letters=dot. The counts of inner nodes are the sums of their children's, and
+// the list before each sort is the one the build leaves: the list sorted for the merge before,
+// its last two entries replaced by their parent at the end. Which orders only the doubles
+// decide cannot be read from weights printed to six places, so none is named.
+export function recordFromViews({ program, table: tableOutput, trace: traceOutput,
+                                  summary: summaryOutput, letters: lettersOutput }) {
+    const printed = parseTable(tableOutput);
+    const trace = parseTrace(traceOutput);
+    if (printed === null || trace === null) {
+        return null;
+    }
+    const table = printed.rows.map(([symbol, ascii, count, frequency, order, code]) => ({
+        symbol, ascii: Number(ascii), count: Number(count), frequency, order: Number(order), code,
+    }));
+    const counts = new Map(table.map((row) => [nameOfSymbol(row.symbol), row.count]));
+    const codes = new Map(table.map((row) => [nameOfSymbol(row.symbol), row.code]));
+    const entry = ({ name, weight }) => ({ name, count: counts.get(name), weight: Number(weight) });
+    const nodes = new Map();
+    const start = trace.leaves.map(entry);
+    for (const leaf of start) {
+        nodes.set(leaf.name, { ...leaf, symbol: symbolOfName(leaf.name), code: codes.get(leaf.name) });
+    }
+    const merges = [];
+    let before = start;
+    for (const step of trace.steps) {
+        const sorted = step.entries.map(entry);
+        const zero = sorted.find((candidate) => candidate.name === step.zero);
+        const one = sorted.find((candidate) => candidate.name === step.one);
+        if (zero === undefined || one === undefined) {
+            return null;
+        }
+        const parent = { name: step.parent.name, count: zero.count + one.count,
+                         weight: Number(step.parent.weight) };
+        counts.set(parent.name, parent.count);
+        nodes.set(parent.name, { ...parent, zero: nodes.get(zero.name), one: nodes.get(one.name) });
+        merges.push({ step: step.number, before, sorted, zero, one, parent, decidedByDoubles: [] });
+        before = [...sorted.slice(0, -2), parent];
+    }
+    const root = merges.length > 0 ? nodes.get(merges.at(-1).parent.name)
+                                   : (start.length > 0 ? nodes.get(start[0].name) : null);
+    const figures = {};
+    for (const { name, value } of parseSummary(summaryOutput ?? "") ?? []) {
+        figures[name.toLowerCase().replace(/[^a-z0-9]+/g, "_")] = value;
+    }
+    return {
+        program,
+        total: table.reduce((sum, row) => sum + row.count, 0),
+        table,
+        start,
+        merges,
+        tree: root ?? null,
+        letters: lettersOutput === undefined ? null : parseLettersDot(lettersOutput),
+        summary: { figures, accounting: null },
+        fromJson: false,
+    };
+}
+
+// Every node of a tree by its name ("E", "space", "#3").
+export function nodesByName(tree) {
+    const names = new Map();
+    const visit = (node) => {
+        if (node === null || node === undefined) {
+            return;
+        }
+        names.set(node.name, node);
+        visit(node.zero);
+        visit(node.one);
+    };
+    visit(tree);
+    return names;
+}
+
+// The live entries after `k` merges, each as its subtree of the final tree, in the list's order:
+// the starting list, the list that merge k + 1 sorts, or, after the last merge, the root.
+export function forestAfter(record, k) {
+    const names = nodesByName(record.tree);
+    const list = k === 0 ? record.start
+        : k < record.merges.length ? record.merges[k].before
+        : [record.merges.at(-1).parent];
+    return list.map((entry) => names.get(entry.name));
+}
+
+// The nodes from the root along `code` ('0' to the zero child), as far as the tree goes.
+export function pathOf(tree, code) {
+    const path = tree === null ? [] : [tree];
+    for (const bit of code) {
+        const next = path.at(-1)[bit === "0" ? "zero" : "one"];
+        if (next === undefined || next === null) {
+            break;
+        }
+        path.push(next);
+    }
+    return path;
+}
+
+export const isLeaf = (node) => node.zero === undefined;
+
+// Decoding by hand: the walk after `bits` (a string of '0' and '1'): {at, path, decoded,
+// inside}, the node reached, the bits walked since the root, the letters written at leaves, and
+// whether the bits end inside a code. A tree of one leaf has the empty code: no bit reaches
+// anything, and the walk stays at the root with `stuck` set.
+export function walk(tree, bits) {
+    const state = { at: tree, path: "", decoded: "", inside: false, stuck: false };
+    if (tree === null) {
+        state.stuck = bits.length > 0;
+        return state;
+    }
+    if (isLeaf(tree)) {
+        state.stuck = bits.length > 0;
+        return state;
+    }
+    for (const bit of bits) {
+        state.at = state.at[bit === "0" ? "zero" : "one"];
+        state.path += bit;
+        if (isLeaf(state.at)) {
+            state.decoded += state.at.symbol;
+            state.at = tree;
+            state.path = "";
+        }
+    }
+    state.inside = state.path.length > 0;
+    return state;
+}

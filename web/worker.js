@@ -1,0 +1,91 @@
+// worker.js -- the Web Worker that runs the programs, so that the page answers the reader while
+// a long text is being coded.
+//
+// It loads both programs once and then takes one request at a time: {id, store, bytes}. For the
+// chosen store it sends back the run's record (model.js), the table and rate of answer 1 and the
+// encoded and decoded text of answer 2; for the other store the record alone, for the page's
+// comparison of the two. A request that the page no longer wants is not cancelled here: the page
+// ends the whole worker and starts a new one.
+import createTreecoder from "./treecoder.js";
+import createTablecoder from "./tablecoder.js";
+import { loadProgram, inputName, encodedName } from "./programs.js";
+import { parseResults, parseTable } from "./views.js";
+import { readJson, recordFromViews } from "./model.js";
+
+const quiet = "--no-progress";
+
+function output(program, args, bytes) {
+    const run = program.run([...args, quiet, inputName], bytes);
+    if (run.status !== 0) {
+        throw new Error(`${program.name} ${args.join(" ")} exited with ${run.status}: ` +
+                        run.stderr.trim());
+    }
+    return run.stdout;
+}
+
+// The record of one program's run on `bytes`: from --json where the program has it.
+function recordOf(program, bytes) {
+    if (program.has.json) {
+        return readJson(output(program, ["--json"], bytes));
+    }
+    const record = recordFromViews({
+        program: program.name,
+        table: output(program, ["-q", "-a1"], bytes),
+        trace: output(program, ["--trace"], bytes),
+        summary: program.has.summary ? output(program, ["--summary"], bytes) : "",
+        letters: program.has.letters ? output(program, ["--letters=dot"], bytes) : undefined,
+    });
+    if (record === null) {
+        throw new Error(`the views of ${program.name} were not understood`);
+    }
+    return record;
+}
+
+// Each piece is asked for on its own, so that one that fails leaves the others.
+function attempt(piece) {
+    try {
+        return { value: piece() };
+    } catch (error) {
+        return { missing: String(error.message ?? error) };
+    }
+}
+
+let programs = null;
+const loading = Promise.all([loadProgram("treecoder", createTreecoder),
+                             loadProgram("tablecoder", createTablecoder)])
+    .then(([tree, table]) => {
+        programs = { tree, table };
+        postMessage({ type: "ready", versions: { tree: tree.has.version || tree.name,
+                                                 table: table.has.version || table.name } });
+    })
+    .catch((error) => {
+        postMessage({ type: "unloadable", reason: String(error.message ?? error) });
+    });
+
+onmessage = async ({ data: { id, store, bytes } }) => {
+    await loading;
+    if (programs === null) {
+        return;
+    }
+    const program = programs[store];
+    const other = programs[store === "tree" ? "table" : "tree"];
+    const started = performance.now();
+    const table = attempt(() => {
+        const parsed = parseTable(output(program, ["-q", "-a1"], bytes));
+        if (parsed === null) {
+            throw new Error(`the table of ${program.name} was not understood`);
+        }
+        return parsed;
+    });
+    const results = attempt(() => {
+        const parsed = parseResults(output(program, ["-q", "-a2", "-y", "-o", encodedName], bytes));
+        if (parsed === null) {
+            throw new Error(`the results of ${program.name} were not understood`);
+        }
+        return parsed;
+    });
+    const record = attempt(() => recordOf(program, bytes));
+    const otherRecord = attempt(() => recordOf(other, bytes));
+    postMessage({ type: "result", id, store, table, results, record, other: otherRecord,
+                  runMs: performance.now() - started });
+};
