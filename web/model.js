@@ -60,7 +60,7 @@ export function readJson(text) {
         symbol: symbolOfName(String(row.symbol)),
         ascii: Number(row.ascii),
         count: Number(row.count),
-        frequency: row.frequency,
+        frequency: row.frequency === null ? NaN : Number(row.frequency),  // JSON has no NaN
         order: Number(row.order),
         code: String(row.code ?? ""),
     }));
@@ -132,7 +132,8 @@ export function recordFromViews({ program, table: tableOutput, trace: traceOutpu
         return null;
     }
     const table = printed.rows.map(([symbol, ascii, count, frequency, order, code]) => ({
-        symbol, ascii: Number(ascii), count: Number(count), frequency, order: Number(order), code,
+        symbol, ascii: Number(ascii), count: Number(count), frequency: Number(frequency),
+        order: Number(order), code,
     }));
     const counts = new Map(table.map((row) => [nameOfSymbol(row.symbol), row.count]));
     const codes = new Map(table.map((row) => [nameOfSymbol(row.symbol), row.code]));
