@@ -41,6 +41,7 @@ const state = {
     request: 0,           // the latest request's id
     bytes: null,          // the text as loaded from a file, until it is edited; else null
     editedAt: 0,          // when the reader last changed the text or the store
+    keyAt: 0,             // when the last key went down in the text box, until its edit
     revision: 0,          // updates shown, for tests and measurements
     shown: null,          // the worker's answer on display
     step: 0,
@@ -153,7 +154,7 @@ function show(answer) {
             return;
         }
         const waited = performance.now() - state.editedAt;
-        const bytes = textBytes().length;
+        const { bytes } = answer;
         const version = state.versions?.[answer.store] ?? answer.store;
         document.querySelector("main").setAttribute("aria-busy", "false");
         byId("status").className = "";
@@ -161,6 +162,7 @@ function show(answer) {
             `${version}: ${bytes} bytes, shown ${waited.toFixed(0)} ms after the edit.`;
         document.body.dataset.bytes = bytes;
         document.body.dataset.waitedMs = waited.toFixed(1);
+        document.body.dataset.runMs = answer.runMs.toFixed(1);
         document.body.dataset.revision = ++state.revision;
         shareLink();
     }, 0));
@@ -260,7 +262,6 @@ function drawForest(current) {
     leaves.forEach((leaf, index) => {
         leaf.setAttribute("tabindex", index === 0 ? "0" : "-1");
         leaf.setAttribute("role", "button");
-        leaf.setAttribute("aria-label", leaf.querySelector("title").textContent);
     });
     applyZoom();
     paintHighlight();
@@ -557,7 +558,8 @@ function showSummary(current) {
     for (const [name, value] of Object.entries(current.summary.figures)) {
         const [formula, numbers] = explained[name] ?? ["", ""];
         const tr = document.createElement("tr");
-        const title = cell("th", name.replace(/_/g, " ").replace(/^./, (first) => first.toUpperCase()));
+        const title = cell("th", current.summary.labels?.[name] ??
+                                 name.replace(/_/g, " ").replace(/^./, (first) => first.toUpperCase()));
         title.scope = "row";
         tr.append(title, cell("td", formula), cell("td", numbers, "mono"), cell("td", printed(value), "mono"));
         body.append(tr);
@@ -579,7 +581,7 @@ function showSummary(current) {
                   cell("td", `${row.count} \u00d7 ${row.code.length} = ${row.count * row.code.length}`));
         tbody.append(tr);
     }
-    const bytes = textBytes().length;
+    const bytes = state.shown.bytes;
     const foot = document.createElement("tfoot");
     const line = (label, text) => {
         const tr = document.createElement("tr");
@@ -719,14 +721,22 @@ function shareLink() {
     share.href = share.hidden ? "" : link.href;
 }
 
-function edited() {
-    state.editedAt = performance.now();
+// The reader waits from the key, not from the input event: on a long text the browser's own
+// update of the box comes between the two. Event times are on the clock of performance.now().
+function edited(event = null) {
+    const key = state.keyAt;
+    state.keyAt = 0;
+    state.editedAt = key > 0 && performance.now() - key < 2000 ? key
+        : event?.timeStamp ?? performance.now();
 }
 
 function wire() {
     let pause = 0;
-    byId("text").addEventListener("input", () => {
-        edited();
+    byId("text").addEventListener("keydown", (event) => {
+        state.keyAt = event.timeStamp;
+    });
+    byId("text").addEventListener("input", (event) => {
+        edited(event);
         state.bytes = null;
         clearTimeout(pause);
         pause = setTimeout(run, typingPause);

@@ -162,8 +162,11 @@ export function recordFromViews({ program, table: tableOutput, trace: traceOutpu
     const root = merges.length > 0 ? nodes.get(merges.at(-1).parent.name)
                                    : (start.length > 0 ? nodes.get(start[0].name) : null);
     const figures = {};
+    const labels = {};
     for (const { name, value } of parseSummary(summaryOutput ?? "") ?? []) {
-        figures[name.toLowerCase().replace(/[^a-z0-9]+/g, "_")] = value;
+        const key = name.toLowerCase().replace(/[^a-z0-9]+/g, "_");
+        figures[key] = value;
+        labels[key] = name;
     }
     return {
         program,
@@ -173,7 +176,7 @@ export function recordFromViews({ program, table: tableOutput, trace: traceOutpu
         merges,
         tree: root ?? null,
         letters: lettersOutput === undefined ? null : parseLettersDot(lettersOutput),
-        summary: { figures, accounting: null },
+        summary: { figures, accounting: null, labels },
         fromJson: false,
     };
 }

@@ -6,8 +6,6 @@
 // encoded and decoded text of answer 2; for the other store the record alone, for the page's
 // comparison of the two. A request that the page no longer wants is not cancelled here: the page
 // ends the whole worker and starts a new one.
-import createTreecoder from "./treecoder.js";
-import createTablecoder from "./tablecoder.js";
 import { loadProgram, inputName, encodedName } from "./programs.js";
 import { parseResults, parseTable } from "./views.js";
 import { readJson, recordFromViews } from "./model.js";
@@ -51,8 +49,10 @@ function attempt(piece) {
 }
 
 let programs = null;
-const loading = Promise.all([loadProgram("treecoder", createTreecoder),
-                             loadProgram("tablecoder", createTablecoder)])
+// The programs are imported here rather than at the top, so that a page without them (opened
+// from web/ instead of build/web/) hears why instead of waiting for nothing.
+const loadNamed = async (name) => loadProgram(name, (await import(`./${name}.js`)).default);
+const loading = Promise.all([loadNamed("treecoder"), loadNamed("tablecoder")])
     .then(([tree, table]) => {
         programs = { tree, table };
         postMessage({ type: "ready", versions: { tree: tree.has.version || tree.name,
@@ -86,6 +86,7 @@ onmessage = async ({ data: { id, store, bytes } }) => {
     });
     const record = attempt(() => recordOf(program, bytes));
     const otherRecord = attempt(() => recordOf(other, bytes));
-    postMessage({ type: "result", id, store, table, results, record, other: otherRecord,
+    postMessage({ type: "result", id, store, bytes: bytes.length, table, results, record,
+                  other: otherRecord,
                   runMs: performance.now() - started });
 };

@@ -21,10 +21,16 @@ const types = {
     ".wasm": "application/wasm",
 };
 
-// Serves `folder` on 127.0.0.1 at a free port. Resolves to {url, close}.
-export function serve(folder = pageFolder) {
+// Serves `folder` on 127.0.0.1 at a free port, each path of `delays` that many milliseconds late.
+// Resolves to {url, close, requests}, `requests` counting the requests for each path.
+export function serve(folder = pageFolder, { delays = {} } = {}) {
+    const requests = new Map();
     const server = createServer(async (request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+        requests.set(name, (requests.get(name) ?? 0) + 1);
+        if (delays[name]) {
+            await new Promise((done) => setTimeout(done, delays[name]));
+        }
         const file = path.join(folder, name === "/" ? "index.html" : name);
         if (!file.startsWith(folder + path.sep)) {
             response.writeHead(403).end();
@@ -45,6 +51,7 @@ export function serve(folder = pageFolder) {
         server.listen(0, "127.0.0.1", () => {
             resolve({
                 url: `http://127.0.0.1:${server.address().port}/`,
+                requests,
                 close: () => new Promise((done) => server.close(done)),
             });
         });

@@ -1,24 +1,30 @@
-// page.test.mjs -- the playground in headless Chromium against the native programs.
+// page.test.mjs -- the playground in headless Chromium (or Firefox) against the native programs.
 //
 // For each text of the table and each store, what the page shows must be what the native
-// program of the release build prints for the same bytes. One page serves every case in turn,
-// so each program instance runs main many times over and must still agree with a fresh process.
+// program of the release build prints for the same bytes: the table, the coded text, the
+// summary and the forest of the build. One page serves every case in turn, so each program
+// instance runs main many times over and must still agree with a fresh process. Then the
+// page's own behaviours: codes traced in the tree, decoding by hand, the step of a link, a long
+// text in the worker, the layout at a phone's and a laptop's width, and axe-core's check.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { launch, revision, serve, settled, sourceRoot } from "./browser.mjs";
-import { nativeOptions, nativeResults, nativeTable, nativeView } from "./native.mjs";
+import { nativeResults, nativeTable, nativeView } from "./native.mjs";
 
 const everyByte = Buffer.from(Array.from({ length: 256 }, (_, value) => value));
 const sample = readFileSync(path.join(sourceRoot, "examples/IronHeel.txt"));
+const axeSource = readFileSync(path.join(sourceRoot, "web/node_modules/axe-core/axe.min.js"),
+                               "utf8");
 
-// How each text reaches the page: through the URL, the file button or the keyboard.
+// How each text reaches the page: through the URL, the file button or the keyboard. The forest
+// is checked at every step of the first two, at the last of the others.
 const texts = [
-    { name: "five symbols (space 2, A 1, E 2, N 1, T 2)", bytes: Buffer.from("tea ten "),
-      enter: "url", first: "table" },
-    { name: "the sample text", bytes: sample, enter: "file", first: "tree" },
+    { name: "five symbols whose weights tie", bytes: Buffer.from(" AENT ET"), enter: "url",
+      first: "table", everyStep: true },
+    { name: "the sample text", bytes: sample, enter: "file", first: "tree", everyStep: true },
     { name: "every byte value", bytes: everyByte, enter: "file", first: "tree" },
     { name: "an empty text", bytes: Buffer.alloc(0), enter: "keys", first: "tree" },
     // treecoder gives the one leaf of a one-symbol tree the empty code, so nothing is encoded
@@ -42,17 +48,69 @@ function printedRow(cells) {
     return cells.map((text, column) => text.padEnd(widths[column] ?? 0)).join("");
 }
 
-const native = { treecoder: nativeOptions("treecoder"), tablecoder: nativeOptions("tablecoder") };
+// The build as --trace prints it: the starting names and, for each merge, the sorted names,
+// the 0 and the 1 child and the parent.
+function nativeBuild(name, bytes) {
+    const [leaves, ...merges] = nativeView(name, "--trace", bytes).split("\n")
+        .filter((line) => line !== "");
+    const names = (list) => list.split(", ").map((entry) => entry.slice(0, entry.lastIndexOf(" ")));
+    return {
+        start: leaves === "Leaves: none" ? [] : names(leaves.slice("Leaves: ".length)),
+        merges: merges.map((line) => {
+            const [, list, zero, one, parent] =
+                /^Merge \d+: (.*) -> 0: (.+), 1: (.+), parent (#\d+) /.exec(line);
+            return { sorted: names(list), zero, one, parent };
+        }),
+    };
+}
 
-// The entries that a line "Merge N: ENTRIES -> 0: NAME, 1: NAME, ..." of --trace joins, in the
-// order listed, each after the bit of its edge: "0 A 0.125000".
-function joinedIn(line) {
-    const [, list, zero, one] = /^Merge \d+: (.*) -> 0: (.+), 1: (.+), parent /.exec(line);
-    return list.split(", ").flatMap((entry) => {
-        const name = entry.slice(0, entry.lastIndexOf(" "));
-        return name === zero ? [`0 ${entry}`] : name === one ? [`1 ${entry}`] : [];
+// The forest after k merges of a build as --trace prints it: the list the merge leaves (its
+// two last entries replaced by their parent at the end) and every name drawn.
+function expectedForest(build, k) {
+    const { start, merges } = build;
+    const roots = k === 0 ? start
+        : k < merges.length ? [...merges[k - 1].sorted.slice(0, -2), merges[k - 1].parent]
+        : [merges.at(-1).parent];
+    const names = [...start, ...merges.slice(0, k).map((merge) => merge.parent)].sort();
+    return { roots, names };
+}
+
+// What the build panel draws: its nodes (name, left edge, classes), its edges and its roots
+// (the nodes no edge leads to) from left to right.
+async function drawing(on) {
+    return on.evaluate(() => {
+        const svg = document.querySelector("#tree svg");
+        const nodes = svg === null ? [] : [...svg.querySelectorAll(".node")].map((node) => ({
+            name: node.dataset.name, x: Number(node.querySelector("rect").getAttribute("x")),
+            classes: [...node.classList].filter((name) => name !== "node"),
+        }));
+        const edges = svg === null ? [] : [...svg.querySelectorAll(".edge")].map((edge) => ({
+            from: edge.dataset.from, to: edge.dataset.to, bit: edge.dataset.bit,
+            onPath: edge.classList.contains("on-path"),
+        }));
+        const targets = new Set(edges.map((edge) => edge.to));
+        const roots = nodes.filter((node) => !targets.has(node.name))
+            .sort((a, b) => a.x - b.x).map((node) => node.name);
+        return { nodes, edges, roots, step: Number(document.getElementById("step").value) };
     });
 }
+
+// The code that the highlighted path spells from the root, and the node where it ends.
+function tracedPath(drawn) {
+    const onPath = drawn.edges.filter((edge) => edge.onPath);
+    const marked = drawn.nodes.filter((node) => node.classes.includes("on-path"));
+    const targets = new Set(onPath.map((edge) => edge.to));
+    let end = marked.find((node) => !targets.has(node.name))?.name ?? null;
+    let code = "";
+    for (let edge = onPath.find((e) => e.from === end); edge;
+        edge = onPath.find((e) => e.from === end)) {
+        code += edge.bit;
+        end = edge.to;
+    }
+    return { code, end, marked: marked.length };
+}
+
+const named = (symbol) => (symbol === " " ? "space" : symbol);
 
 let server;
 let chromium;
@@ -125,38 +183,21 @@ async function shown() {
             header: texts("#table thead th"),
             rows: [...document.querySelectorAll("#table tbody tr")]
                 .map((row) => [...row.children].map((cell) => cell.textContent)),
-            cellTags: [...document.querySelectorAll("#table tbody tr > *")]
-                .map((cell) => cell.tagName),
             rate: document.getElementById("rate").textContent,
-            encoded: document.getElementById("encoded").textContent,
+            encoded: [...document.getElementById("encoded").children]
+                .map((piece) => piece.querySelector(".code")?.textContent ?? piece.textContent)
+                .join(""),
             decoded: document.getElementById("decoded").textContent,
-            summary: [...document.querySelectorAll("#summary tr")]
-                .map((row) => `${row.cells[0].textContent}: ${row.cells[1].textContent}`),
-            treeNodes: document.querySelectorAll("#tree svg g.node").length,
-            treeEdges: document.querySelectorAll("#tree svg g.edge").length,
-            traceChildren: document.getElementById("trace").children.length,
-            leaves: [...document.querySelectorAll("#trace .entries li")]
-                .map((entry) => entry.textContent),
+            summary: [...document.querySelectorAll("#summary tbody tr")]
+                .map((row) => [row.cells[0].textContent, row.cells[3].textContent]),
         };
     });
 }
 
-// The trace as the page steps through it with the Next button: for each merge, its line and
-// the entries set apart as joining, each after the bit it shows.
-async function steppedTrace() {
-    const steps = [];
-    for (;;) {
-        const next = await page.$("#trace button:last-of-type");
-        if (next === null || await next.evaluate((button) => button.disabled)) {
-            return steps;
-        }
-        await next.click();
-        steps.push(await page.$eval("#trace .trace-step", (step) => ({
-            line: step.querySelector(".trace-line").textContent,
-            joined: [...step.querySelectorAll(".entries li.joins")]
-                .map((entry) => `${entry.dataset.bit} ${entry.textContent}`),
-        })));
-    }
+// Moves the build to step 0 with the slider's Home key.
+async function firstStep() {
+    await page.focus("#step");
+    await page.keyboard.press("Home");
 }
 
 for (const text of texts) {
@@ -177,118 +218,289 @@ for (const text of texts) {
             it("shows the table and the rate that answer 1 prints", () => {
                 const printed = [seen.header, ...seen.rows].map(printedRow).join("\n") +
                     "\n" + seen.rate + "\n";
-                assert.equal(printed, nativeTable(name, text.bytes, native[name]));
-                assert.ok(seen.cellTags.every((tag) => tag === "TD"));
+                assert.equal(printed, nativeTable(name, text.bytes));
             });
 
             it("shows the encoded and the decoded text of answer 2", () => {
-                const expected = nativeResults(name, text.bytes, native[name]);
+                const expected = nativeResults(name, text.bytes);
                 assert.equal(seen.encoded, expected.encoded);
                 assert.equal(seen.decoded, expected.decoded);
                 assert.equal(seen.decoded, text.decodedBy?.[name] ?? folded(text.bytes));
             });
 
-            it("steps through the merges that --trace prints, setting apart the two that join",
-               async () => {
-                   const [leaves, ...merges] = nativeView(name, "--trace", text.bytes)
-                       .split("\n").filter((line) => line !== "");
-                   assert.equal(merges.length, Math.max(seen.rows.length - 1, 0));
-                   assert.equal(`Leaves: ${seen.leaves.join(", ") || "none"}`, leaves);
-                   const stepped = await steppedTrace();
-                   assert.deepEqual(stepped.map((step) => step.line), merges);
-                   assert.deepEqual(stepped.map((step) => step.joined), merges.map(joinedIn));
-                   assert.ok(stepped.every((step) => step.joined.length === 2));
-               });
-
-            it("draws the tree of --tree=dot with 2n - 1 nodes", () => {
-                const leaves = seen.rows.length;
-                assert.equal(seen.treeNodes, leaves === 0 ? 0 : 2 * leaves - 1);
-                assert.equal(seen.treeEdges, leaves === 0 ? 0 : 2 * leaves - 2);
-            });
-
             it("shows the figures that --summary prints", () => {
                 const figures = nativeView(name, "--summary", text.bytes).split("\n")
                     .filter((line) => line !== "");
-                assert.deepEqual(seen.summary, figures);
+                assert.deepEqual(seen.summary.map(([figure, value]) => `${figure}: ${value}`),
+                                 figures);
+            });
+
+            it(text.everyStep ? "draws the forest after every merge, the two that join and #k"
+                              : "opens on the final tree of the build", async () => {
+                const build = nativeBuild(name, text.bytes);
+                const merges = build.merges.length;
+                const steps = text.everyStep ? [...Array(merges + 1).keys()] : [merges];
+                const drawn = [];
+                if (text.everyStep) {
+                    await firstStep();
+                    for (const k of steps) {
+                        drawn.push(await drawing(page));
+                        if (k < merges) {
+                            await page.click("#next");
+                        }
+                    }
+                } else {
+                    drawn.push(await drawing(page));
+                }
+                steps.forEach((k, index) => {
+                    const { roots, names, step } = { ...drawn[index],
+                        names: drawn[index].nodes.map((node) => node.name).sort() };
+                    const expected = expectedForest(build, k);
+                    assert.equal(step, k);
+                    assert.deepEqual({ k, roots, names }, { k, ...expected });
+                    const nodes = new Map(drawn[index].nodes.map((node) => [node.name, node]));
+                    // The 0 child left of the 1 child, everywhere.
+                    for (const edge of drawn[index].edges.filter((e) => e.bit === "0")) {
+                        const one = drawn[index].edges.find((e) => e.from === edge.from &&
+                                                                   e.bit === "1");
+                        assert.ok(nodes.get(edge.to).x < nodes.get(one.to).x, `${edge.from}`);
+                    }
+                    const joins = drawn[index].nodes.filter((node) => node.classes.includes("joins"))
+                        .map((node) => node.name).sort();
+                    const parents = drawn[index].nodes.filter((node) =>
+                        node.classes.includes("parent")).map((node) => node.name);
+                    if (k === 0) {
+                        assert.deepEqual([joins, parents], [[], []]);
+                        return;
+                    }
+                    const merge = build.merges[k - 1];
+                    assert.deepEqual(joins, [merge.zero, merge.one].sort());
+                    assert.deepEqual(parents, [merge.parent]);
+                    assert.deepEqual(drawn[index].edges.filter((e) => e.from === merge.parent)
+                        .map((e) => `${e.bit}${e.to}`).sort(), [`0${merge.zero}`, `1${merge.one}`]);
+                });
             });
         });
     }
 }
 
 describe("the page itself", () => {
-    it("opens with the store and the text of its URL", async () => {
-        await page.goto(`${server.url}index.html?store=table&text=Hi%2C%20you`);
-        await updated(0, 7);
-        assert.equal(await page.$eval("#store", (select) => select.value), "table");
-        assert.equal(await page.$eval("#text", (box) => box.value), "Hi, you");
-        assert.equal(await page.$$eval("#table tbody tr", (rows) => rows.length), 27);
-    });
+    it("traces the path of every code from a table row, a code of the text and a leaf",
+       async () => {
+           for (const store of ["tree", "table"]) {
+               const query = new URLSearchParams({ store, text: " AENT ET" });
+               await page.goto(`${server.url}index.html?${query}`);
+               await updated(0, 8);
+               const rows = await page.$$eval("#table tbody tr",
+                   (all) => all.map((row) => [row.cells[0].textContent, row.cells[5].textContent]));
+               await page.focus("#table tbody tr[tabindex='0']");
+               const traced = [];
+               for (let index = 0; index < rows.length; ++index) {
+                   if (index > 0) {
+                       await page.keyboard.press("ArrowDown");
+                   }
+                   traced.push(tracedPath(await drawing(page)));
+               }
+               assert.deepEqual(traced, rows.map(([symbol, code]) =>
+                   ({ code, end: named(symbol), marked: code.length + 1 })));
+           }
+           // The second code of the text, A's (tablecoder's), under the pointer; then N's leaf.
+           await page.hover("#encoded .sym:nth-child(2)");
+           assert.deepEqual(tracedPath(await drawing(page)), { code: "1001", end: "A", marked: 5 });
+           // Firefox points at SVG shapes only by position.
+           const leaf = await page.$eval("#tree .node[data-name='N'] rect", (rect) => {
+               rect.scrollIntoView({ block: "center", inline: "center" });
+               const box = rect.getBoundingClientRect();
+               return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+           });
+           await page.mouse.move(leaf.x, leaf.y);
+           assert.equal(tracedPath(await drawing(page)).end, "N");
+       });
 
-    it("sets apart the code of each symbol, by pointer and by keyboard", async () => {
-        await page.goto(`${server.url}index.html?text=${encodeURIComponent("tea ten ")}`);
-        await updated(0, 8);
-        const codes = Object.fromEntries(await page.$$eval("#table tbody tr",
-            (rows) => rows.map((row) => [row.cells[0].textContent, row.cells[5].textContent])));
-        const current = () => page.evaluate(() => ({
-            info: document.getElementById("code-info").textContent,
-            marked: [...CSS.highlights.get("current-symbol")].map((range) => range.toString()),
-        }));
-        const expected = (index, letter) => ({
-            info: `Symbol ${index + 1}: ${letter === " " ? "the space" : letter}, ` +
-                  `coded ${codes[letter]}`,
-            marked: [codes[letter], letter],
+    it("decodes by hand a whole encoded text, then says when the bits end inside a code",
+       async () => {
+           await page.goto(`${server.url}index.html?${new URLSearchParams({ text: " AENT ET" })}`);
+           await updated(0, 8);
+           const encoded = nativeResults("treecoder", Buffer.from(" AENT ET")).encoded;
+           await page.focus("#hand");
+           for (const bit of encoded) {
+               await page.keyboard.press(bit);
+           }
+           const hand = () => page.evaluate(() => ({
+               decoded: document.getElementById("hand-output").dataset.text,
+               end: document.getElementById("hand-end").textContent,
+               at: document.querySelector("#tree .node.at")?.dataset.name ?? null,
+           }));
+           assert.deepEqual(await hand(), { decoded: " AENT ET", end: "", at: "#4" });
+           // 1 then 0 goes from the root #4 to #2 and then to #1, whose children are A and N.
+           await page.click("#bit-1");
+           await page.keyboard.press("0");
+           const inside = await hand();
+           assert.equal(inside.at, "#1");
+           assert.match(inside.end, /^The bits end inside a code: 10 leads to #1/);
+           assert.deepEqual(tracedPath(await drawing(page)), { code: "10", end: "#1", marked: 3 });
+       });
+
+    it("opens at the step of its link and keeps the focus on Next at the last merge",
+       async () => {
+           await page.goto(`${server.url}index.html?store=tree&text=%20AENT%20ET&step=2`);
+           await updated(0, 8);
+           const drawn = await drawing(page);
+           assert.deepEqual([drawn.step, drawn.roots], [2, ["space", "E", "#2"]]);
+           assert.match(await page.$eval("#share", (link) => link.href), /[?&]step=2(&|$)/);
+           await page.focus("#next");
+           for (let press = 0; press < 4; ++press) {
+               await page.keyboard.press("Enter");
+           }
+           assert.deepEqual(await page.evaluate(() => ({
+               focus: document.activeElement.id,
+               step: document.getElementById("step").value,
+               link: new URL(document.getElementById("share").href).searchParams.get("step"),
+           })), { focus: "next", step: "4", link: "4" });
+       });
+
+    it("answers input while a 1 MiB text is coded, and an edit cancels that run",
+       async () => {
+           await page.goto(`${server.url}index.html?text=a`);
+           await updated(0, 1);
+           const big = sample.toString("latin1").repeat(Math.ceil(2 ** 20 / sample.length))
+               .slice(0, 2 ** 20);
+           // The second edit, a change of store, comes as soon as the first text has gone to the
+           // worker, far sooner than a run on 1 MiB ends. Every worker started fetches worker.js.
+           const previous = await revision(page);
+           const workers = server.requests.get("/worker.js");
+           await page.evaluate((text) => {
+               window.shownTexts = [];
+               new MutationObserver(() => window.shownTexts.push([
+                   Number(document.body.dataset.bytes), document.getElementById("status").textContent,
+               ])).observe(document.body, { attributeFilter: ["data-revision"] });
+               const main = document.querySelector("main");
+               const sent = new MutationObserver(() => {
+                   if (main.getAttribute("aria-busy") === "true") {
+                       sent.disconnect();
+                       setTimeout(() => {
+                           document.getElementById("store").value = "table";
+                           document.getElementById("store").dispatchEvent(new Event("change"));
+                       }, 0);
+                   }
+               });
+               sent.observe(main, { attributeFilter: ["aria-busy"] });
+               const box = document.getElementById("text");
+               box.value = text;
+               box.dispatchEvent(new Event("input"));
+           }, big);
+           // While the worker codes it, the page's own thread answers at once (after the frames
+           // that lay out the 1 MiB in the text box, which is the browser's own work).
+           await page.evaluate(() => new Promise((done) =>
+               requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)))));
+           const answers = [];
+           while (await revision(page) === previous) {
+               const asked = Date.now();
+               await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+               answers.push(Date.now() - asked);
+           }
+           const shownBytes = await page.evaluate(() => window.shownTexts);
+           assert.equal(shownBytes.length, 1);
+           assert.equal(shownBytes[0][0], 2 ** 20);
+           assert.match(shownBytes[0][1], /^tablecoder /);
+           assert.equal(server.requests.get("/worker.js") - workers, 1);
+           assert.ok(answers.length >= 2 && Math.max(...answers) < 250, `answers: ${answers} ms`);
+
+           // A key pressed at the end: the time shown is the reader's wait, from the key to the
+           // panels on the screen.
+           const before = await revision(page);
+           await page.focus("#text");
+           await page.keyboard.press("End");
+           const pressed = Date.now();
+           await page.keyboard.press("c");
+           await updated(before, 2 ** 20 + 1);
+           const measured = Date.now() - pressed;
+           const waited = await page.evaluate(() => ({
+               shown: Number(document.body.dataset.waitedMs),
+               status: document.getElementById("status").textContent,
+           }));
+           assert.ok(waited.shown >= measured - 150 && waited.shown <= measured + 20,
+                     `shown ${waited.shown} ms, measured ${measured} ms`);
+           assert.match(waited.status, new RegExp(`shown ${waited.shown.toFixed(0)} ms after`));
+       });
+
+    for (const width of [390, 1280]) {
+        it(`keeps every panel and column reachable at ${width} px, labels inside their boxes`,
+           async () => {
+               await page.setViewport({ width, height: 900 });
+               await page.goto(`${server.url}index.html?${new URLSearchParams({
+                   text: sample.toString("latin1") })}`);
+               await updated(0, sample.length);
+               const layout = await page.evaluate(() => {
+                   const inside = (inner, outer) => inner.left >= outer.left - 0.5 &&
+                       inner.right <= outer.right + 0.5 && inner.top >= outer.top - 0.5 &&
+                       inner.bottom <= outer.bottom + 0.5;
+                   const spilled = [...document.querySelectorAll(".tree-view .node")]
+                       .filter((node) => !inside(node.querySelector("text").getBoundingClientRect(),
+                                                 node.querySelector("rect").getBoundingClientRect()))
+                       .map((node) => node.dataset.name);
+                   const panels = [...document.querySelectorAll(".panel")]
+                       .filter((panel) => panel.getBoundingClientRect().right > innerWidth + 0.5)
+                       .map((panel) => panel.className);
+                   // Every scrolling box can take the focus, so the keyboard can scroll it.
+                   const stuck = [...document.querySelectorAll("main *")]
+                       .filter((box) => ["auto", "scroll"].includes(getComputedStyle(box).overflowX) &&
+                               (box.scrollWidth > box.clientWidth || box.scrollHeight > box.clientHeight) &&
+                               box.tabIndex < 0)
+                       .map((box) => box.id || box.className);
+                   const scroller = document.getElementById("table-scroll");
+                   scroller.scrollLeft = scroller.scrollWidth;
+                   const last = document.querySelector("#table thead th:last-child").getBoundingClientRect();
+                   const label = document.querySelector("#tree .node text").getBoundingClientRect();
+                   const { scrollWidth, clientWidth } = document.documentElement;
+                   return { spilled, panels, stuck, pageWider: scrollWidth > clientWidth,
+                            lastColumn: inside(last, scroller.getBoundingClientRect()),
+                            labelHeight: Math.round(label.height / 3) };
+               });
+               assert.deepEqual(layout, { spilled: [], panels: [], stuck: [], pageWider: false,
+                                          lastColumn: true, labelHeight: layout.labelHeight });
+               // The tree's labels keep their size (about 15 px a line), and the tree zooms.
+               assert.ok(layout.labelHeight >= 12, `a label line is ${layout.labelHeight} px`);
+               const widthOf = () => page.$eval("#tree svg", (svg) => svg.getBoundingClientRect().width);
+               const before = await widthOf();
+               await page.click("#zoom-in");
+               assert.ok(Math.abs(await widthOf() - before * 1.25) < 1);
+           });
+
+        it(`has no serious or critical accessibility violation at ${width} px`, async () => {
+            await page.setViewport({ width, height: 900 });
+            await page.goto(`${server.url}index.html?text=${encodeURIComponent(" AENT ET")}&step=2`);
+            await updated(0, 8);
+            await page.evaluate(axeSource);
+            const violations = await page.evaluate(async () =>
+                (await window.axe.run(document)).violations
+                    .filter((violation) => ["serious", "critical"].includes(violation.impact))
+                    .map((violation) => `${violation.id}: ${violation.nodes.map((node) =>
+                        node.target.join(" ")).slice(0, 5).join(", ")}`));
+            assert.deepEqual(violations, []);
         });
+    }
 
-        // The pointer on the last character of the third code, A's.
-        const start = codes.T.length + codes.E.length;
-        const point = await page.$eval("#encoded", (encoded, at) => {
-            encoded.scrollIntoView({ block: "center" });
-            const range = new Range();
-            range.setStart(encoded.firstChild, at);
-            range.setEnd(encoded.firstChild, at + 1);
-            const box = range.getBoundingClientRect();
-            return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-        }, start + codes.A.length - 1);
-        await page.mouse.move(point.x, point.y);
-        assert.deepEqual(await current(), expected(2, "A"));
-
-        // From the first symbol to the last with the arrow keys.
-        await page.focus("#encoded");
-        await page.keyboard.press("Home");
-        const stepped = [await current()];
-        for (let step = 1; step < 8; ++step) {
-            await page.keyboard.press("ArrowRight");
-            stepped.push(await current());
-        }
-        assert.deepEqual(stepped, [..."TEA TEN "].map((letter, index) => expected(index, letter)));
-    });
-
-    it("draws every other panel when the tree cannot be drawn", async () => {
-        const alone = await chromium.browser.newPage();
-        try {
-            await alone.setRequestInterception(true);
-            alone.on("request", (request) => {
-                if (new URL(request.url()).pathname === "/graphviz.js") {
-                    request.abort();
-                } else {
-                    request.continue();
-                }
-            });
-            await alone.goto(`${server.url}index.html?text=${encodeURIComponent("tea ten ")}`);
-            await settled(alone);
-            assert.deepEqual(await alone.evaluate(() => ({
-                tree: document.getElementById("tree").children.length,
-                note: document.querySelector("[data-note-for='tree']").textContent
-                    .startsWith("The tree could not be drawn"),
-                rows: document.querySelectorAll("#table tbody tr").length,
-                merges: document.getElementById("trace").dataset.merges,
-                figures: document.querySelectorAll("#summary tr").length,
-                decoded: document.getElementById("decoded").textContent,
-            })), { tree: 0, note: true, rows: 5, merges: "4", figures: 8, decoded: "TEA TEN " });
-        } finally {
-            await alone.close();
-        }
-    });
+    it("shows that it is loading, and says where the page must be opened when it cannot load",
+       async () => {
+           const held = await chromium.browser.newPage();
+           // The source folder, without the programs; its worker arrives late, so the loading shows.
+           const web = await serve(path.join(sourceRoot, "web"), { delays: { "/worker.js": 1000 } });
+           try {
+               await held.goto(`${web.url}index.html`);
+               const loading = await held.$eval("#status", (status) =>
+                   [status.textContent, status.querySelector(".spinner") !== null]);
+               await held.waitForFunction(() =>
+                   document.getElementById("status").className === "failure", { timeout: 20000 });
+               const failure = await held.$eval("#status", (status) => status.textContent);
+               assert.match(loading[0], /Loading the programs/);
+               assert.ok(loading[1]);
+               assert.match(failure, /could not be loaded.*build\/web\//s);
+           } finally {
+               await held.close();
+               await web.close();
+           }
+       });
 
     it("raised no script error in any of the cases", () => {
         assert.deepEqual(scriptErrors, []);
