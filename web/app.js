@@ -6,20 +6,23 @@
 // Everything shown comes from the run's record (model.js); the page redoes no step of the coding.
 import { drawTrees } from "./draw.js";
 import { forestAfter, isLeaf, nameOfSymbol, nodesByName, pathOf, walk } from "./model.js";
-import { alignCodes } from "./views.js";
+import { alignCodes, fixed } from "./views.js";
 import { bytesToString } from "./programs.js";
 
 // Typing reruns the programs once the keys pause this long, so that a burst of keys costs one run.
 const typingPause = 30;
-// Aligning every code of a book would make more elements than a browser lays out quickly.
+// Aligning every code of a book would make more elements than a browser lays out quickly, and
+// laying out megabytes of text holds the page for a second or more: the panels show a long
+// text's beginning, and say so.
 const alignedSymbols = 2000;
+const shownCharacters = 100000;
 // Links carry texts of a few paragraphs; a loaded book would make a link too long to share.
 const longestLinkedText = 4000;
 
 const byId = (id) => document.getElementById(id);
 const shownName = (name) => (name === "space" ? "the space" : name);
 const shownSymbol = (symbol) => (symbol === " " ? "the space" : symbol);
-const weightText = (weight) => weight.toFixed(6);
+const weightText = (weight) => fixed(weight);
 
 function note(panel, text) {
     document.querySelector(`[data-note-for="${panel}"]`).textContent = text;
@@ -265,6 +268,17 @@ function drawForest(current) {
     });
     applyZoom();
     paintHighlight();
+    // On a narrow screen the forest is wider than the view: the merge of the step is shown.
+    centreOn(view, svg.querySelector(".node.parent") ?? svg.querySelector(".node"));
+}
+
+// Scrolls `view` sideways so that `node` stands in its middle.
+function centreOn(view, node) {
+    if (node !== null) {
+        const box = node.getBoundingClientRect();
+        const frame = view.getBoundingClientRect();
+        view.scrollLeft += box.left + box.width / 2 - (frame.left + frame.width / 2);
+    }
 }
 
 function applyZoom() {
@@ -424,7 +438,11 @@ function showEncoded(results, table) {
     byId("code-info").textContent = "";
     aligned.current = -1;
     encoded.replaceChildren();
-    decoded.textContent = results?.decoded ?? "";
+    decoded.textContent = results?.decoded.slice(0, shownCharacters) ?? "";
+    if (results !== null && results.decoded.length > shownCharacters) {
+        decoded.append(cell("p", `\u2026 and ${results.decoded.length - shownCharacters} ` +
+                                 "more symbols, not shown.", "note"));
+    }
     if (results === null) {
         aligned.pieces = [];
         return;
@@ -442,9 +460,12 @@ function showEncoded(results, table) {
         fragment.append(symbol);
     });
     if (end < results.encoded.length) {
-        fragment.append(cell("span", results.encoded.slice(end), "rest"));
+        const rest = results.encoded.length - end;
+        fragment.append(cell("span", results.encoded.slice(end, end + shownCharacters), "rest"));
         note("encoded", `The first ${pieces.length} symbols are set apart; the rest of the ` +
-                        `encoded text follows as the program printed it.`);
+                        "encoded text follows as the program printed it" +
+                        (rest > shownCharacters ? `, its first ${shownCharacters} of ${rest} ` +
+                                                  "bits." : "."));
     }
     encoded.append(fragment);
 }
@@ -509,11 +530,10 @@ function showLetters(current) {
     }), { inOrder: true, edgeLabels: ["L", "R"] });
     drawing.append(svg);
     applyZoom();
+    centreOn(drawing, svg.querySelector(".node"));
 }
 
 // ---- the summary explained
-
-const fixed = (value, places = 6) => value.toFixed(places);
 
 function explanations(current) {
     const rows = current.table.filter((row) => row.count > 0);
@@ -522,7 +542,8 @@ function explanations(current) {
     const entropy = rows.reduce((sum, row) => sum + row.count / total * Math.log2(total / row.count), 0);
     const average = total === 0 ? NaN : bits / total;
     const few = (terms) => (terms.length > 6 ? [...terms.slice(0, 5), "\u2026"] : terms).join(" + ");
-    const withCodes = current.table.filter((row) => row.code !== "");
+    // Every row of the table has a leaf, the one leaf of a one-symbol tree with the empty code.
+    const withCodes = current.table;
     const kraft = withCodes.reduce((sum, row) => sum + 2 ** -row.code.length, 0);
     const explained = {
         symbols_counted: ["N = the sum of the counts",
@@ -532,11 +553,11 @@ function explanations(current) {
                   total === 0 ? "no symbol" : `${few(rows.map((row) => `${row.count}/${total}\u00b7log\u2082(${total}/${row.count})`))} = ${fixed(entropy)}`],
         average_code_length: ["L = \u03a3 count \u00b7 code length / N",
                               total === 0 ? "no symbol" : `(${few(rows.map((row) => `${row.count}\u00b7${row.code.length}`))}) / ${total} = ${bits} / ${total} = ${fixed(average)}`],
-        efficiency: ["H / L", average > 0 ? `${fixed(entropy)} / ${fixed(average)} = ${(100 * entropy / average).toFixed(2)}%` : "L is 0: no figure"],
+        efficiency: ["H / L", average > 0 ? `${fixed(entropy)} / ${fixed(average)} = ${fixed(100 * entropy / average, 2)}%` : "L is 0: no figure"],
         redundancy: ["L \u2212 H", total === 0 ? "no symbol" : `${fixed(average)} \u2212 ${fixed(entropy)} = ${fixed(average - entropy)}`],
         fixed_length_code: ["\u2308log\u2082 D\u2309 bits, the fewest that tell D symbols apart",
                             rows.length === 0 ? "no symbol" : `\u2308log\u2082 ${rows.length}\u2309 = ${Math.ceil(Math.log2(Math.max(rows.length, 1)))}`],
-        kraft_sum: ["\u03a3 2^\u2212(code length) over the symbols with a code",
+        kraft_sum: ["\u03a3 2^\u2212(code length) over the symbols with a leaf",
                     `${few(withCodes.map((row) => `2^\u2212${row.code.length}`))} = ${fixed(kraft)}`],
     };
     return { explained, bits, total };
@@ -554,19 +575,31 @@ function showSummary(current) {
     if (current === null) {
         return;
     }
-    const { explained, bits, total } = explanations(current);
+    const { explained } = explanations(current);
     for (const [name, value] of Object.entries(current.summary.figures)) {
         const [formula, numbers] = explained[name] ?? ["", ""];
         const tr = document.createElement("tr");
         const title = cell("th", current.summary.labels?.[name] ??
                                  name.replace(/_/g, " ").replace(/^./, (first) => first.toUpperCase()));
         title.scope = "row";
-        tr.append(title, cell("td", formula), cell("td", numbers, "mono"), cell("td", printed(value), "mono"));
+        const cells = [cell("td", formula), cell("td", numbers, "mono"), cell("td", printed(value), "mono")];
+        ["Formula", "With this text's numbers", "Printed"].forEach((label, index) => {
+            cells[index].dataset.label = label;
+        });
+        tr.append(title, ...cells);
         body.append(tr);
     }
-    // Each symbol's bits, then the totals the rate is taken from.
+    // Each symbol's bits, then the totals the rate is taken from. The count covers the
+    // characters the statistics take; the encoder codes every character it reads that has a
+    // code, so the bits are counted over the symbols of the encoded text, which the decoded
+    // text lists one by one.
+    const results = state.shown.results.value ?? null;
+    const coded = new Map();
+    for (const symbol of results?.decoded ?? "") {
+        coded.set(symbol, (coded.get(symbol) ?? 0) + 1);
+    }
     const head = document.createElement("tr");
-    for (const title of ["Symbol", "Count", "Code length", "Coded bits"]) {
+    for (const title of ["Symbol", "Counted", "Coded", "Coded bits"]) {
         const th = cell("th", title);
         th.scope = "col";
         head.append(th);
@@ -574,11 +607,14 @@ function showSummary(current) {
     const thead = document.createElement("thead");
     thead.append(head);
     const tbody = document.createElement("tbody");
-    for (const row of current.table.filter((entry) => entry.count > 0)) {
+    let codedBits = 0;
+    for (const row of current.table.filter((entry) => entry.count > 0 || coded.has(entry.symbol))) {
+        const times = coded.get(row.symbol) ?? 0;
+        codedBits += times * row.code.length;
         const tr = document.createElement("tr");
         tr.append(cell("td", nameOfSymbol(row.symbol)), cell("td", String(row.count)),
-                  cell("td", String(row.code.length)),
-                  cell("td", `${row.count} \u00d7 ${row.code.length} = ${row.count * row.code.length}`));
+                  cell("td", String(times)),
+                  cell("td", `${times} \u00d7 ${row.code.length} = ${times * row.code.length}`));
         tbody.append(tr);
     }
     const bytes = state.shown.bytes;
@@ -591,15 +627,21 @@ function showSummary(current) {
         tr.append(th, cell("td", text));
         foot.append(tr);
     };
-    line("Coded bits, all symbols", `${bits} (the encoded file holds one character per bit)`);
-    line("Plain bits, 8 per character read", `8 \u00d7 ${bytes} = ${8 * bytes}`);
-    if (bytes > total) {
-        line("Characters read but not counted", `${bytes - total}: their 8 plain bits each are ` +
-             "counted, and no coded bit");
+    const written = results?.encoded.length ?? codedBits;
+    line("Coded bits, all symbols", `${codedBits}: the encoded file's ${written} characters, one per bit`);
+    const spaces = (coded.get(" ") ?? 0) - (current.table.find((row) => row.symbol === " ")?.count ?? 0);
+    if (spaces > 0) {
+        line("Characters coded as a space but not counted", `${spaces} (line ends and other ` +
+             "characters that are not letters, coded with the space's code)");
     }
+    const uncoded = bytes - (results?.decoded.length ?? bytes);
+    if (uncoded > 0) {
+        line("Characters read but not coded", `${uncoded}: 8 plain bits each, no coded bit`);
+    }
+    line("Plain bits, 8 per character read", `8 \u00d7 ${bytes} = ${8 * bytes}`);
     line("Compression rate = 100 \u2212 100 \u00d7 coded / plain",
          bytes === 0 ? "no character: the rate is 0" :
-         `100 \u2212 100 \u00d7 ${bits} / ${8 * bytes} = ${fixed(100 - 100 * bits / (8 * bytes))}`);
+         `100 \u2212 100 \u00d7 ${written} / ${8 * bytes} = ${fixed(100 - 100 * written / (8 * bytes))}`);
     for (const [name, value] of Object.entries(current.summary.accounting ?? {})) {
         line(`${name.replace(/_/g, " ")} (as the program counts it)`, printed(value));
     }
@@ -652,14 +694,16 @@ function showCompare(answer) {
     foot.append(average);
     table.append(thead, tbody, foot);
     const absent = fixedTable.table.filter((row) => row.count === 0).length;
-    byId("compare-why").textContent = absent === 0
+    const averages = `Average code length: treecoder ${averageOf(tree) || "n/a"}, tablecoder ` +
+        `${averageOf(fixedTable) || "n/a"}. `;
+    byId("compare-why").textContent = averages + (absent === 0
         ? "Every symbol occurs in this text, so both programs build their tree over the same 27 " +
           "leaves; only the starting order, and so the ties, can make their codes differ."
         : `treecoder's tree has a leaf only for the ${fixedTable.table.length - absent} symbols ` +
           `that occur. tablecoder's has all 27: the ${absent} that do not occur weigh 0, but ` +
           "their leaves must hang somewhere, and as the lightest entries they are merged first " +
           "and sit below the rarest letters, pushing those one or more levels deeper. On a " +
-          "short text, where few symbols occur, that makes tablecoder's average code longer.";
+          "short text, where few symbols occur, that makes tablecoder's average code longer.");
 }
 
 // ---- decoding by hand

@@ -133,3 +133,21 @@ export function alignCodes(encoded, decoded, table, limit = Infinity) {
     }
     return { pieces, end: position };
 }
+
+// A number as C's printf prints it with %.Nf: a tie between two neighbours goes to the even one,
+// where toFixed takes the larger. The double's exact decimal digits decide.
+export function fixed(value, places = 6) {
+    if (!Number.isFinite(value)) {
+        return String(value);
+    }
+    const [whole, fraction] = Math.abs(value).toFixed(Math.min(places + 40, 100)).split(".");
+    let digits = BigInt(whole + fraction.slice(0, places));
+    const rest = fraction.slice(places);
+    const beyond = /[1-9]/.test(rest.slice(1));
+    if (rest[0] > "5" || (rest[0] === "5" && (beyond || digits % 2n === 1n))) {
+        digits += 1n;
+    }
+    const text = digits.toString().padStart(places + 1, "0");
+    const shown = places === 0 ? text : `${text.slice(0, -places)}.${text.slice(-places)}`;
+    return value < 0 || Object.is(value, -0) ? `-${shown}` : shown;  // C keeps the sign of -0.0
+}

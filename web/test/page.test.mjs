@@ -190,6 +190,11 @@ async function shown() {
             decoded: document.getElementById("decoded").textContent,
             summary: [...document.querySelectorAll("#summary tbody tr")]
                 .map((row) => [row.cells[0].textContent, row.cells[3].textContent]),
+            explained: [...document.querySelectorAll("#summary tbody tr")]
+                .map((row) => [row.cells[2].textContent, row.cells[3].textContent]),
+            accountedRate: [...document.querySelectorAll("#accounting tfoot tr")]
+                .find((row) => row.cells[0].textContent.startsWith("Compression rate"))
+                ?.cells[1].textContent,
         };
     });
 }
@@ -233,6 +238,18 @@ for (const text of texts) {
                     .filter((line) => line !== "");
                 assert.deepEqual(seen.summary.map(([figure, value]) => `${figure}: ${value}`),
                                  figures);
+            });
+
+            it("fills in each figure's formula with numbers that come to the printed value", () => {
+                const results = seen.explained.filter(([, value]) => /^\d/.test(value))
+                    .map(([numbers, value]) => [numbers.split("= ").at(-1), value.split(" ")[0]]);
+                assert.ok(results.length >= (text.bytes.length > 0 ? 7 : 1));
+                for (const [filledIn, printed] of results) {
+                    assert.equal(filledIn, printed);
+                }
+                const rate = seen.rate.slice("Compression rate: ".length);
+                assert.equal(text.bytes.length === 0 ? rate : seen.accountedRate.split("= ").at(-1),
+                             rate);
             });
 
             it(text.everyStep ? "draws the forest after every merge, the two that join and #k"
@@ -394,9 +411,13 @@ describe("the page itself", () => {
            await page.evaluate(() => new Promise((done) =>
                requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)))));
            const answers = [];
-           while (await revision(page) === previous) {
+           for (;;) {
                const asked = Date.now();
-               await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+               const shownBy = await page.evaluate(() => new Promise((done) =>
+                   requestAnimationFrame(() => done(Number(document.body.dataset.revision)))));
+               if (shownBy !== previous) {
+                   break;  // this frame drew the answer, which is no longer the run
+               }
                answers.push(Date.now() - asked);
            }
            const shownBytes = await page.evaluate(() => window.shownTexts);

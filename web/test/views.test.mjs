@@ -1,7 +1,7 @@
 // views.test.mjs -- the readers of the programs' output, on outputs as the programs print them.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { alignCodes, parseDot, parseResults, parseSummary, parseTable, parseTrace }
+import { alignCodes, fixed, parseDot, parseResults, parseSummary, parseTable, parseTrace }
     from "../views.js";
 
 const header = "Letter ASCII  Occurence Frequency Order  Huffman\n";
@@ -131,5 +131,24 @@ describe("alignCodes", () => {
             assert.equal(shown, pieces);
             assert.equal(aligned.end, end);
         });
+    }
+});
+
+describe("fixed", () => {
+    // As glibc's printf: exact ties go to the even neighbour, everything else to the nearer.
+    const cases = [
+        { value: 47.8515625, places: 6, text: "47.851562" },
+        { value: 47.8515635, places: 6, text: "47.851563" },  // not a tie: the double is below
+        { value: 0.125, places: 2, text: "0.12" },
+        { value: 0.375, places: 2, text: "0.38" },
+        { value: 2.5, places: 0, text: "2" },
+        { value: 1 / 3, places: 6, text: "0.333333" },
+        { value: -0.0000001, places: 6, text: "-0.000000" },
+        { value: -1.5, places: 0, text: "-2" },
+        { value: 100, places: 2, text: "100.00" },
+        { value: NaN, places: 6, text: "NaN" },
+    ];
+    for (const { value, places, text } of cases) {
+        it(`${value} to ${places} places`, () => assert.equal(fixed(value, places), text));
     }
 });
