@@ -42,6 +42,18 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 std::string symbol_named(const std::string& name) { return name == "space" ? " " : name; }
 
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            return parts;
+        }
+        start = end + separator.size();
+    }
+}
+
 class views_end_to_end : public in_scratch_dir {
   protected:
     // Writes `text` as the input and returns its name.
@@ -142,6 +154,9 @@ std::vector<drawn_node> read_drawing(const std::string& drawing) {
     return nodes;
 }
 
+// Wide enough that no drawing is cut and no label wraps.
+const std::string unbounded = "--width=10000";
+
 TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) {
     for (const view_text& t : view_texts()) {
         input(t.text);
@@ -149,12 +164,32 @@ TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) 
             const std::map<std::string, table_row> rows = table_by_symbol(program);
             std::set<std::string> drawn;
             int inner = 0;
-            for (const drawn_node& node : read_drawing(view(program, {"--tree", "input.txt"}))) {
-                if (node.label.starts_with("weight ") || node.label.starts_with("(no tree")) {
-                    inner += node.label.starts_with("weight ");
+            const std::vector<drawn_node> nodes =
+                read_drawing(view(program, {"--tree", unbounded, "input.txt"}));
+            for (const drawn_node& node : nodes) {
+                if (node.label.starts_with("Weights: ") || node.label.starts_with("(no tree")) {
                     continue;
                 }
-                const std::string symbol = symbol_named(node.label.substr(0, node.label.find(':')));
+                const std::string name = node.label.substr(0, node.label.find(':'));
+                if (name.starts_with("#")) {
+                    if (node.label.find("folded: ") == std::string::npos) {
+                        ++inner;
+                        continue;
+                    }
+                    const std::size_t folded = node.label.rfind(": ");
+                    // A folded subtree: its leaves, all of count 0, lie below its path.
+                    for (const std::string& symbol : split(node.label.substr(folded + 2), " ")) {
+                        ASSERT_EQ(rows.count(symbol_named(symbol)), 1u) << t.name << ": " << symbol;
+                        const table_row& row = rows.at(symbol_named(symbol));
+                        EXPECT_EQ(row.count, 0) << t.name << ": " << symbol;
+                        EXPECT_TRUE(row.code.starts_with(node.path)) << t.name << ": " << symbol;
+                        drawn.insert(symbol_named(symbol));
+                        ++inner;
+                    }
+                    --inner;  // the inner nodes folded, itself among them: one fewer than leaves
+                    continue;
+                }
+                const std::string symbol = symbol_named(name);
                 ASSERT_EQ(rows.count(symbol), 1u) << t.name << ": " << node.label;
                 const table_row& row = rows.at(symbol);
                 const std::string code = row.code.empty() ? "(empty)" : row.code;
@@ -175,27 +210,24 @@ TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) 
 // the names of its '0' child, its '1' child and its parent.
 struct merge_line {
     std::vector<std::string> entries;
+    std::vector<long long> counts;
     std::vector<double> weights;
+    std::vector<bool> marked;
     std::string zero, one, parent;
 };
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) {
-            return parts;
-        }
-        start = end + separator.size();
-    }
-}
-
+// Entries "NAME COUNT WEIGHT", a '*' after those whose order only the doubles decided.
 void read_entries(const std::string& text, merge_line& line) {
-    for (const std::string& entry : split(text, ", ")) {
-        const std::size_t blank = entry.rfind(' ');
-        line.entries.push_back(entry.substr(0, blank));
-        line.weights.push_back(std::strtod(entry.c_str() + blank + 1, nullptr));
+    for (std::string entry : split(text, ", ")) {
+        line.marked.push_back(entry.ends_with("*"));
+        if (line.marked.back()) {
+            entry.pop_back();
+        }
+        const std::vector<std::string> parts = split(entry, " ");
+        EXPECT_EQ(parts.size(), 3u) << entry;
+        line.entries.push_back(parts[0]);
+        line.counts.push_back(std::stoll(parts[1]));
+        line.weights.push_back(std::strtod(parts[2].c_str(), nullptr));
     }
 }
 
@@ -216,8 +248,15 @@ TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the
         input(t.text);
         for (const std::string& program : programs) {
             const std::vector<std::pair<std::string, table_row>> rows = table(program);
-            const std::vector<std::string> lines =
-                lines_of(view(program, {"--trace", "input.txt"}));
+            std::vector<std::string> lines;
+            for (const std::string& line :
+                 lines_of(view(program, {"--trace", unbounded, "input.txt"}))) {
+                if (!line.starts_with("    * ")) {  // the notes on marked entries
+                    lines.push_back(line);
+                }
+            }
+            ASSERT_TRUE(lines[0].starts_with("Weights: counts out of ")) << lines[0];
+            lines.erase(lines.begin());
             ASSERT_EQ(lines.size(), std::max<std::size_t>(rows.size(), 1)) << t.name;
             merge_line leaves;
             ASSERT_TRUE(lines[0].starts_with("Leaves: ")) << lines[0];
@@ -246,9 +285,14 @@ TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the
                     << lines[k];
                 const std::size_t n = merge.entries.size();
                 ASSERT_GE(n, 2u);
-                EXPECT_EQ(halves[1].substr(0, halves[1].rfind(' ')),
+                const std::vector<std::string> parent = split(halves[1], " ");
+                ASSERT_EQ(parent.size(), 8u) << lines[k];
+                EXPECT_EQ(parent[0] + " " + parent[1] + " " + parent[2] + " " + parent[3] + " " +
+                              parent[4] + " " + parent[5],
                           "0: " + merge.entries[n - 1] + ", 1: " + merge.entries[n - 2] +
                               ", parent #" + number)
+                    << lines[k];
+                EXPECT_EQ(std::stoll(parent[6]), merge.counts[n - 1] + merge.counts[n - 2])
                     << lines[k];
                 merge.zero = merge.entries[n - 1];
                 merge.one = merge.entries[n - 2];
@@ -277,7 +321,8 @@ TEST_F(views_end_to_end, letters_show_the_search_tree_of_the_tables_counts_and_r
         const std::vector<std::pair<std::string, table_row>> rows = table(treecoder);
         // In-order, left subtree before the node before the right subtree, is the table's order.
         std::map<std::string, std::pair<std::string, std::string>> in_order;
-        for (const drawn_node& node : read_drawing(view(treecoder, {"--letters", "input.txt"}))) {
+        for (const drawn_node& node :
+             read_drawing(view(treecoder, {"--letters", unbounded, "input.txt"}))) {
             if (node.label.starts_with("(no tree")) {
                 continue;
             }
@@ -313,7 +358,8 @@ TEST_F(views_end_to_end, summary_agrees_with_the_table) {
         std::snprintf(expected, sizeof expected, "\nAverage code length: %.6f bits per symbol\n",
                       bits / total);
         EXPECT_NE(summary.find(expected), std::string::npos) << summary;
-        EXPECT_TRUE(summary.starts_with("Symbols counted: 514228\nDistinct symbols: 27\n"));
+        EXPECT_NE(summary.find("\nSymbols counted: 514228\n"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("\nDistinct symbols: 27\n"), std::string::npos) << summary;
     }
 }
 
@@ -371,7 +417,8 @@ TEST_F(views_end_to_end, views_read_the_default_input_and_fail_as_a_run_does) {
     for (const auto& c : cases) {
         const command_run printed = run(c.program, c.arguments);
         if (c.status == 0) {
-            EXPECT_TRUE(printed.out.starts_with("Symbols counted: 8\n")) << printed.out;
+            EXPECT_TRUE(printed.out.starts_with("Characters read: 8\nSymbols counted: 8\n"))
+                << printed.out;
         } else {
             EXPECT_EQ(printed.out, c.out) << c.arguments[0];
         }
