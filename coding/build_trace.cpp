@@ -191,8 +191,15 @@ void print_entries(wrapped_lines& lines, const std::vector<trace_entry>& entries
 
 void print_trace(std::FILE* out, const build_record& record, int width) {
     const std::string indent = "    ";
-    std::fprintf(out, "Weights: counts out of %" PRId64 " (each entry: name, count, weight)\n",
-                 record.total);
+    {
+        wrapped_lines lines(out, width, "Weights:", indent);
+        for (const std::string& piece :
+             {std::string("counts"), std::string("out"), std::string("of"),
+              std::to_string(record.total), std::string("(each"), std::string("entry:"),
+              std::string("name,"), std::string("count,"), std::string("weight)")}) {
+            lines.add(piece);
+        }
+    }
     if (record.leaves.empty()) {
         std::fputs("Leaves: none\n", out);
     } else {

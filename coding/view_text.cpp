@@ -105,17 +105,31 @@ int label_columns(const drawn_node& node) {
 
 const char continued[] = "(see below)";
 
+bool can_place(const drawn_node& node, int depth, int width);
+
+// Whether `node`, drawn `depth` levels below its block's root, must be cut: a child of it
+// cannot be placed one level further down.
+bool must_cut(const drawn_node& node, int depth, int width) {
+    return std::any_of(node.children.begin(), node.children.end(), [&](const drawn_node& child) {
+        return !can_place(child, depth + 1, width);
+    });
+}
+
+// Whether `node`'s line fits at `depth`, with the mark of a cut when it must be cut.
+bool can_place(const drawn_node& node, int depth, int width) {
+    const int marker = must_cut(node, depth, width) ? 1 + text_columns(continued) : 0;
+    return branch_columns * depth + label_columns(node) + marker <= width;
+}
+
 // Draws `node` at `depth` levels below the block's root, its line starting with `line_start`
-// (the branches) and its wrapped lines with `below` (the branches that carry on down).
+// (the branches) and its wrapped lines with `below` (the branches that carry on down). A
+// node's children are drawn below it only if each one's line fits, with its own mark of a
+// cut if it needs one; otherwise the node is cut, and drawn again as the root of a block.
 void draw_below(std::FILE* out, const drawn_node& node, int width, int depth,
                 const std::string& line_start, const std::string& below,
                 std::deque<const drawn_node*>& cut) {
-    int widest_child = 0;
-    for (const drawn_node& child : node.children) {
-        widest_child = std::max(widest_child, label_columns(child));
-    }
-    const bool cut_here =
-        !node.children.empty() && depth > 0 && branch_columns * (depth + 1) + widest_child > width;
+    // A block's root is never cut again, so that every block draws at least one level.
+    const bool cut_here = depth > 0 && must_cut(node, depth, width);
     {
         wrapped_lines lines(out, width, line_start,
                             below + (node.children.empty() || cut_here ? "  " : "\u2502 "));

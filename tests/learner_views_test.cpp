@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "build_trace.h"
+#include "file_io.h"
 #include "code_summary.h"
 #include "letter_table.h"
 #include "letter_tree.h"
@@ -266,6 +267,109 @@ TEST(letter_view, an_empty_tree_says_so) {
     EXPECT_EQ(
         printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::dot, out); }),
         "digraph letter_tree {\n    ordering=out;\n}\n");
+}
+
+// The texts on which doubles and exact counts may disagree: the examples of a learner who
+// added the weights up by hand, and the sample.
+std::vector<view_text> tie_texts() {
+    std::vector<view_text> texts = view_texts();
+    texts.push_back({"doubles_decide", "noughts and ones,"});
+    texts.push_back({"mississippi", "MISSISSIPPI RIVER"});
+    texts.push_back({"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"});
+    texts.push_back({"no_space", "HELLO.WORLD!"});
+    texts.push_back({"sample", read_file(std::filesystem::path(SAMPLE_DIR) / "IronHeel.txt")});
+    return texts;
+}
+
+// An entry of the replay: its exact weight is the fraction count / total, its double the sum
+// of its children's doubles, as the program's.
+struct replayed {
+    std::string name;
+    std::int64_t count;
+    double weight;
+};
+
+// The exchange sort, written again: entry j passes entry i only when `heavier` says so.
+template <class Heavier>
+std::vector<std::string> exchange_sorted(std::vector<replayed>& entries, Heavier heavier) {
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        for (std::size_t j = i + 1; j < entries.size(); ++j) {
+            if (heavier(entries[j], entries[i])) {
+                std::swap(entries[i], entries[j]);
+            }
+        }
+    }
+    std::vector<std::string> names;
+    for (const replayed& entry : entries) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+// Replays the build from the store's leaves, once with the doubles and once with the exact
+// fractions, and holds the record to it: the same sorts and parents, and the flag on exactly
+// the merges whose two orders differ. Returns the merges flagged.
+std::vector<int> expect_flags_of_exact_replay(const build_record& record, const char* name) {
+    // a / total > b / total: fractions of one denominator compare as their numerators, with
+    // nothing rounded.
+    const auto exactly_heavier = [](const replayed& a, const replayed& b) {
+        return a.count > b.count;
+    };
+    const auto heavier_double = [](const replayed& a, const replayed& b) {
+        return a.weight > b.weight;
+    };
+    std::vector<replayed> live;
+    for (const trace_entry& leaf : record.leaves) {
+        live.push_back({leaf.name, leaf.count, leaf.weight});
+    }
+    std::vector<int> flagged;
+    for (int step = 1; live.size() > 1; ++step) {
+        std::vector<replayed> exact = live;
+        const std::vector<std::string> exact_order = exchange_sorted(exact, exactly_heavier);
+        const std::vector<std::string> order = exchange_sorted(live, heavier_double);
+        EXPECT_LE(static_cast<std::size_t>(step), record.merges.size()) << name;
+        if (static_cast<std::size_t>(step) > record.merges.size()) {
+            break;
+        }
+        const traced_merge& merge = record.merges[static_cast<std::size_t>(step) - 1];
+        std::vector<std::string> recorded;
+        for (const trace_entry& entry : merge.sorted) {
+            recorded.push_back(entry.name);
+        }
+        EXPECT_EQ(recorded, order) << name << " merge " << step;
+        EXPECT_EQ(!merge.decided_by_doubles.empty(), order != exact_order)
+            << name << " merge " << step;
+        if (order != exact_order) {
+            flagged.push_back(step);
+        }
+        const replayed zero = live.back();
+        live.pop_back();
+        const replayed one = live.back();
+        live.back() = {std::string("#").append(std::to_string(step)), zero.count + one.count,
+                       zero.weight + one.weight};
+        EXPECT_EQ(merge.parent.count, live.back().count) << name << " merge " << step;
+        const double weight = live.back().weight;  // a NaN for tablecoder on no symbol
+        EXPECT_TRUE(merge.parent.weight == weight ||
+                    (std::isnan(merge.parent.weight) && std::isnan(weight)))
+            << name << " merge " << step;
+    }
+    EXPECT_EQ(merges_decided_by_doubles(record), static_cast<int>(flagged.size())) << name;
+    return flagged;
+}
+
+TEST(build_trace, the_flag_is_raised_on_exactly_the_merges_where_doubles_and_counts_disagree) {
+    int flagged = 0;
+    for (const view_text& t : tie_texts()) {
+        for (const build_record& record :
+             {code_text<letter_root>(t.text).record, code_text<letter_table>(t.text).record}) {
+            flagged += static_cast<int>(expect_flags_of_exact_replay(record, t.name).size());
+        }
+    }
+    // Not a vacuous agreement: the doubles decide merges 6 and 7 of "noughts and ones," (see
+    // the trace test above) and more on the other texts.
+    EXPECT_EQ(expect_flags_of_exact_replay(code_text<letter_root>("noughts and ones,").record, ""),
+              (std::vector<int>{6, 7}));
+    EXPECT_GT(flagged, 2);
 }
 
 template <class Store>
