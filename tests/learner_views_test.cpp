@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "build_trace.h"
-#include "file_io.h"
 #include "code_summary.h"
+#include "file_io.h"
 #include "letter_table.h"
 #include "letter_tree.h"
 #include "letter_view.h"
