@@ -1,4 +1,4 @@
-// code_summary.cpp -- computing and printing the figures of a code.
+// code_summary.cpp -- computing and printing the figures and the accounting of a code.
 #include "code_summary.h"
 
 #include <algorithm>
@@ -79,9 +79,46 @@ code_figures figures_of(const symbol_counts& counts, const symbol_codes& codes) 
     return figures;
 }
 
-void print_summary(std::FILE* out, const code_figures& figures) {
+code_accounting accounting_of(const symbol_counts& counts, const symbol_codes& codes,
+                              const encode_result& measured) {
+    code_accounting accounting;
+    accounting.characters_read = measured.plain_bits / 8;
+    accounting.encoded_bits = measured.coded_bits;
+    for (int position = 0; position < alphabet_size; ++position) {
+        const std::int64_t count = counts.occurrence[position];
+        accounting.symbols_counted += count;
+        if (const char* const code = codes.code[position]; code != nullptr) {
+            accounting.counted_bits += static_cast<std::uint64_t>(count) * std::strlen(code);
+        }
+    }
+    const std::uint64_t counted = static_cast<std::uint64_t>(accounting.symbols_counted);
+    // Fewer characters than symbols only when the text shrank between the passes.
+    const std::uint64_t uncounted =
+        accounting.characters_read > counted ? accounting.characters_read - counted : 0;
+    if (const char* const space = codes.code[alphabet_position(space_symbol)]; space != nullptr) {
+        accounting.space_length = static_cast<int>(std::strlen(space));
+        accounting.uncounted_as_space = uncounted;
+    } else {
+        accounting.left_out = uncounted;
+    }
+    return accounting;
+}
+
+bool code_accounting::balances() const {
+    return counted_bits +
+               uncounted_as_space * static_cast<std::uint64_t>(space_length.value_or(0)) ==
+           encoded_bits;
+}
+
+void print_summary(std::FILE* out, const code_figures& figures, const code_accounting& accounting,
+                   int merges_decided_by_doubles) {
     const char* const per_symbol = " bits per symbol";
+    std::fprintf(out, "Characters read: %" PRIu64 "\n", accounting.characters_read);
     std::fprintf(out, "Symbols counted: %" PRId64 "\n", figures.symbols_counted);
+    std::fprintf(out, "Characters encoded as a space without being counted: %" PRIu64 "\n",
+                 accounting.uncounted_as_space);
+    std::fprintf(out, "Characters left out (no code): %" PRIu64 "\n", accounting.left_out);
+    std::fprintf(out, "Encoded bits: %" PRIu64 "\n", accounting.encoded_bits);
     std::fprintf(out, "Distinct symbols: %d\n", figures.distinct_symbols);
     print_figure(out, "Entropy", figures.entropy, 6, per_symbol);
     print_figure(out, "Average code length", figures.average_length, 6, per_symbol);
@@ -94,6 +131,14 @@ void print_summary(std::FILE* out, const code_figures& figures) {
         std::fputs("n/a\n", out);
     }
     print_figure(out, "Kraft sum", figures.kraft_sum, 6, "");
+    std::fprintf(out, "Merges ordered by the doubles alone: %d\n", merges_decided_by_doubles);
+    std::fprintf(out,
+                 "\u03a3 count \u00d7 length + uncounted \u00d7 length(space) = encoded bits:\n"
+                 "    %" PRIu64 " + %" PRIu64 " \u00d7 %d %s %" PRIu64 "%s\n",
+                 accounting.counted_bits, accounting.uncounted_as_space,
+                 accounting.space_length.value_or(0), accounting.balances() ? "=" : "\u2260",
+                 accounting.encoded_bits,
+                 accounting.space_length ? "" : " (the space has no code)");
 }
 
 }  // namespace huffman

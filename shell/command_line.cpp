@@ -31,7 +31,15 @@ enum long_only : int {
     summary_option,
     progress_option,
     no_progress_option,
+    json_option,
+    width_option,
+    decode_with_option,
 };
+
+// A view narrower than this could not hold a node's name and count beside one branch; one
+// wider than this is no terminal's.
+constexpr long least_width = 20;
+constexpr long most_width = 10000;
 
 constexpr char short_options[] = ":o:a:ynqhj:";  // ':' first: a missing value is told apart
 
@@ -50,6 +58,9 @@ std::vector<option> long_options(const coder_description& program) {
         {"threads", required_argument, nullptr, 'j'},
         {"progress", no_argument, nullptr, progress_option},
         {"no-progress", no_argument, nullptr, no_progress_option},
+        {"json", no_argument, nullptr, json_option},
+        {"width", required_argument, nullptr, width_option},
+        {"decode-with", required_argument, nullptr, decode_with_option},
     };
     if (program.letter_view) {
         options.push_back({"letters", optional_argument, nullptr, letters_option});
@@ -172,6 +183,22 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
             settings.threads = static_cast<int>(*threads);
             return std::nullopt;
         }
+        case json_option:
+            settings.json = true;
+            return std::nullopt;
+        case width_option: {
+            const std::optional<long> width = number_in(value, least_width, most_width);
+            if (!width) {
+                return "invalid width '" + std::string(value) +
+                       "': " + std::to_string(least_width) + " to " + std::to_string(most_width) +
+                       " columns";
+            }
+            settings.width = static_cast<int>(*width);
+            return std::nullopt;
+        }
+        case decode_with_option:
+            settings.decode_with = value;
+            return std::nullopt;
         case progress_option:
             settings.progress = progress_display::always;
             return std::nullopt;
@@ -221,6 +248,15 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
     if (argc - optind > 1) {
         return usage_error("one INPUT at most, not '" + std::string(argv[optind]) + "' and '" +
                            argv[optind + 1] + "'");
+    }
+    if (settings.decode_with) {
+        if (settings.wants_views()) {
+            return usage_error("--decode-with prints the decoded text, not the views");
+        }
+        // The operand is the file of bits; standard input when there is none.
+        settings.files.input = argc - optind == 1 ? argv[optind] : "-";
+        settings.files.input_is_stdin = settings.files.input == "-";
+        return line;
     }
     if (argc - optind == 1) {
         settings.files.input = argv[optind];
@@ -286,7 +322,20 @@ void print_usage(std::FILE* out, const coder_description& program) {
         std::fputs("      --letters[=FMT] the letter search tree that holds the counts\n", out);
     }
     std::fprintf(out,
-                 "      --summary       entropy, average code length, efficiency and more\n"
+                 "      --summary       entropy, average code length and where every bit comes\n"
+                 "                      from\n"
+                 "      --json          the table and the views asked for (all, if none) as one\n"
+                 "                      JSON document\n"
+                 "      --width=N       fit the text views to N columns (default: the terminal's\n"
+                 "                      width, or 80)\n"
+                 "\n"
+                 "Decoding with a code table, instead of a run:\n"
+                 "      --decode-with=TABLE\n"
+                 "                      decode INPUT, a text of 0 and 1 characters (standard\n"
+                 "                      input when absent or '-'), with the codes of TABLE:\n"
+                 "                      the table that -qa1 prints, the document of --json, or\n"
+                 "                      lines 'SYMBOL CODE' (space for the space)\n"
+                 "\n"
                  "  -h, --help          show this help and exit\n"
                  "      --version       show the version and exit\n"
                  "\n"
@@ -296,9 +345,10 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "  zcat book.gz | %s -a 2 -y -o book.encoded.txt -\n"
                  "  %s --tree=dot book.txt | dot -Tsvg > tree.svg\n"
                  "  %s --trace --tree book.txt         every merge, then the tree it made\n"
-                 "  %s --summary book.txt              how close the code comes to the entropy\n",
+                 "  %s --summary book.txt              where every bit comes from\n"
+                 "  %s --decode-with=table.txt bits.txt   the text that bits.txt encodes\n",
                  program.name, defaults.input.c_str(), program.name, program.name, program.name,
-                 program.name, program.name);
+                 program.name, program.name, program.name);
     if (program.letter_view) {
         std::fprintf(out, "  %s --letters=dot book.txt | dot -Tsvg > letters.svg\n", program.name);
     }

@@ -37,10 +37,15 @@ struct run_settings {
     std::optional<view_format> tree;
     std::optional<view_format> letters;
     bool summary = false;
+    bool json = false;  // the table and the views asked for (all, if none) as one JSON document
+    std::optional<int> width;  // the views' width in columns; unset: the terminal's, or 80
+    // --decode-with: the code table to decode with. The operand, if any, is then the file of
+    // bits to decode instead of the text to code.
+    std::optional<std::string> decode_with;
     int threads = 1;  // 0: every core the process may use
     progress_display progress = progress_display::automatic;
 
-    bool wants_views() const { return trace || tree || letters || summary; }
+    bool wants_views() const { return trace || tree || letters || summary || json; }
 };
 
 enum class command_action { run, help, version, usage_error };

@@ -1,15 +1,20 @@
 // driver.cpp -- the files of a run, their failure messages, and the dialogue's fixed texts.
 #include "driver.h"
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 
 #include "block_stream.h"
+#include "code_summary.h"
+#include "code_table_reader.h"
 #include "encoded_file.h"
 #include "encoded_output.h"
 #include "parallel_coder.h"
@@ -244,6 +249,34 @@ bool decode_encoded(const run_files& files, const huffman_node* huffman_root, in
     return true;
 }
 
+int view_width(const run_settings& settings, std::FILE* console) {
+    if (settings.width) {
+        return *settings.width;
+    }
+    winsize size{};
+    if (isatty(fileno(console)) == 1 && ioctl(fileno(console), TIOCGWINSZ, &size) == 0 &&
+        size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return default_view_width;
+}
+
+bool measure_encoding(run_input& input_of_run, const symbol_codes& codes, encode_result& measured,
+                      std::FILE* console) {
+    unique_file opened;
+    std::FILE* const input = open_pass(input_of_run, opened);
+    counting_sink sink;
+    if (input != nullptr) {
+        measured = encode_file(codes, input_of_run.ranges, input, sink);
+        measured.coded_bits = sink.taken();
+    }
+    if (input == nullptr || measured.status != coding_status::done) {
+        report_input_failure(console, *input_of_run.files);
+        return false;
+    }
+    return true;
+}
+
 int end_of_output(const char* program_name, std::FILE* console, stream_failure console_failure,
                   int status) {
     if (!console_failure) {
@@ -257,3 +290,76 @@ int end_of_output(const char* program_name, std::FILE* console, stream_failure c
 }
 
 }  // namespace huffman::driver_detail
+
+namespace huffman {
+
+namespace {
+
+// The whole of `file`, or nothing when a read fails.
+std::optional<std::string> whole_text(std::FILE* file) {
+    std::string text;
+    char block[1 << 16];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+        text.append(block, got);
+    }
+    if (std::ferror(file) != 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The text of the file `name`, or of standard input for `from_stdin`; a line on standard
+// error and nothing when it cannot be read.
+std::optional<std::string> read_named(const char* program_name, const std::string& name,
+                                      bool from_stdin) {
+    unique_file opened(from_stdin ? nullptr : std::fopen(name.c_str(), "r"));
+    std::optional<std::string> text;
+    if (from_stdin || opened) {
+        errno = 0;
+        text = whole_text(from_stdin ? stdin : opened.get());
+    }
+    if (!text) {
+        std::fprintf(stderr, "%s: %s: %s\n", program_name,
+                     from_stdin ? "standard input" : name.c_str(),
+                     errno != 0 ? std::strerror(errno) : "read error");
+    }
+    return text;
+}
+
+void report_problem(const char* program_name, const std::string& name,
+                    const reading_problem& problem) {
+    std::fprintf(stderr, "%s: %s: %s%s%s\n", program_name, name.c_str(), problem.place.c_str(),
+                 problem.place.empty() ? "" : ": ", problem.what.c_str());
+}
+
+}  // namespace
+
+int run_decode_with(const char* program_name, const run_settings& settings, std::FILE* console) {
+    const std::string& table_name = *settings.decode_with;
+    const std::optional<std::string> table_text = read_named(program_name, table_name, false);
+    if (!table_text) {
+        return EXIT_FAILURE;
+    }
+    const code_table_reading table = read_code_table(*table_text);
+    if (table.problem) {
+        report_problem(program_name, table_name, *table.problem);
+        return EXIT_FAILURE;
+    }
+    const run_files& files = settings.files;
+    const std::string bits_name = files.input_is_stdin ? "standard input" : files.input;
+    const std::optional<std::string> bits =
+        read_named(program_name, files.input, files.input_is_stdin);
+    if (!bits) {
+        return EXIT_FAILURE;
+    }
+    const bits_decoding decoded = decode_with_table(table.entries, *bits);
+    if (decoded.problem) {
+        report_problem(program_name, bits_name, *decoded.problem);
+        return EXIT_FAILURE;
+    }
+    std::fputs(decoded.text.c_str(), console);
+    std::fputc('\n', console);
+    return EXIT_SUCCESS;
+}
+
+}  // namespace huffman

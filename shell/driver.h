@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "standard_streams.h"
 #include "statistics_store.h"
 #include "tree_view.h"
+#include "view_json.h"
 
 namespace huffman {
 
@@ -152,12 +154,57 @@ int run_coder(const run_settings& settings, std::FILE* answers, std::FILE* conso
                                         done ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
+namespace driver_detail {
+
+// The width of the views: the one asked for, else the terminal's when `console` is one, else
+// default_view_width.
+int view_width(const run_settings& settings, std::FILE* console);
+
+// Encodes the input once more into nothing, to measure it for the accounting. Prints the
+// failure message and returns false when the input could not be read again.
+[[nodiscard]] bool measure_encoding(run_input& input, const symbol_codes& codes,
+                                    encode_result& measured, std::FILE* console);
+
+// The JSON document of the views that `settings` ask for; of the table and all views when
+// --json is the only view asked for.
+template <statistics_store Store, const coder_description& program>
+nlohmann::ordered_json views_document(const run_settings& settings, const Store& store,
+                                      const symbol_counts& counts, const build_record& record,
+                                      const huffman_node* huffman_root,
+                                      const std::optional<code_accounting>& accounting) {
+    const bool all = !(settings.trace || settings.tree || settings.letters || settings.summary);
+    nlohmann::ordered_json document = {{"program", program.name},
+                                       {"total", record.total},
+                                       {"table", table_json(letter_rows(store))}};
+    if (all || settings.trace) {
+        document["trace"] = trace_json(record);
+    }
+    if (all || settings.tree) {
+        document["tree"] = tree_json(huffman_root, record);
+    }
+    if constexpr (letter_view_store<Store>) {
+        if (all || settings.letters) {
+            document["letters"] = {
+                {"first_seen", std::string(counts.first_seen, counts.first_seen + counts.num_seen)},
+                {"tree", letters_json(store)}};
+        }
+    }
+    if (accounting) {
+        document["summary"] = summary_json(figures_of(counts, letter_codes(store)), *accounting,
+                                           merges_decided_by_doubles(record));
+    }
+    return document;
+}
+
+}  // namespace driver_detail
+
 // Prints the learner's views that `settings` ask for, instead of the dialogue. Counts, ranks,
-// builds the tree and assigns the codes as run_coder does, then prints on `console` the trace
-// (while the tree is built), the tree, the letters and the summary, those asked for in that
-// order with an empty line between two. Prints no progress line, asks nothing, writes no file.
-// Returns the exit status: 0, or 1 when the input could not be read ("Failed to NAME").
-template <statistics_store Store>
+// builds the tree and assigns the codes as run_coder does, then prints on `console` the trace,
+// the tree, the letters and the summary, those asked for in that order with an empty line
+// between two, or all of them as one JSON document. The summary's accounting encodes the input
+// a second time, into nothing. Prints no progress line, asks nothing, writes no file. Returns
+// the exit status: 0, or 1 when the input could not be read ("Failed to NAME").
+template <statistics_store Store, const coder_description& program>
 int run_views(const run_settings& settings, std::FILE* console) {
     Store store{};
     init_letters(store);
@@ -166,32 +213,63 @@ int run_views(const run_settings& settings, std::FILE* console) {
     if (!driver_detail::count_input(input, counts, console)) {
         return EXIT_FAILURE;
     }
-    build_trace trace(console);
-    const huffman_tree huffman_root =
-        code_letters(store, counts, settings.trace ? &trace : nullptr);
-    bool shown = settings.trace;
+    build_recorder recorder(counts);
+    const huffman_tree huffman_root = code_letters(store, counts, &recorder);
+    const build_record& record = recorder.record();
+    const bool only_json =
+        settings.json && !(settings.trace || settings.tree || settings.letters || settings.summary);
+    std::optional<code_accounting> accounting;
+    if (settings.summary || only_json) {
+        const symbol_codes codes = letter_codes(std::as_const(store));
+        encode_result measured;
+        if (!driver_detail::measure_encoding(input, codes, measured, console)) {
+            return EXIT_FAILURE;
+        }
+        accounting = accounting_of(counts, codes, measured);
+    }
+    if (settings.json) {
+        print_json(console, driver_detail::views_document<Store, program>(
+                                settings, std::as_const(store), counts, record, huffman_root.get(),
+                                accounting));
+        return EXIT_SUCCESS;
+    }
+    const int width = driver_detail::view_width(settings, console);
+    bool shown = false;
     const auto begin_view = [&] {
         if (shown) {
             std::fputc('\n', console);
         }
         shown = true;
     };
+    if (settings.trace) {
+        begin_view();
+        print_trace(console, record, width);
+    }
     if (settings.tree) {
         begin_view();
-        print_tree(console, *settings.tree, huffman_root.get(), counts);
+        print_tree(console, *settings.tree, huffman_root.get(), record, width);
     }
     if constexpr (letter_view_store<Store>) {
         if (settings.letters) {
             begin_view();
-            print_letter_view(std::as_const(store), *settings.letters, console);
+            print_letter_view(std::as_const(store), *settings.letters, console, width);
         }
     }
     if (settings.summary) {
         begin_view();
-        print_summary(console, figures_of(counts, letter_codes(std::as_const(store))));
+        print_summary(console, figures_of(counts, letter_codes(std::as_const(store))), *accounting,
+                      merges_decided_by_doubles(record));
     }
     return EXIT_SUCCESS;
 }
+
+// Decodes with a code table instead of running (--decode-with): reads the table named by
+// settings.decode_with (the statistics table that `PROG -qa1` prints, or the JSON document of
+// --json) and the bits of settings.files.input (standard input for '-'), and prints the
+// decoded text and a line end. A table or bits that cannot be read or make no sense get one
+// line on standard error, naming the file and the place, and nothing on `console`. Returns the
+// exit status: 0, or 1 after such a failure.
+int run_decode_with(const char* program_name, const run_settings& settings, std::FILE* console);
 
 // The exit status of a usage error.
 inline constexpr int usage_failure = 2;
@@ -226,9 +304,13 @@ int run_program(int argc, char* argv[]) {
         case command_action::run:
             break;
     }
+    if (line.settings.decode_with) {
+        return driver_detail::end_of_output(program.name, stdout, {},
+                                            run_decode_with(program.name, line.settings, stdout));
+    }
     if (line.settings.wants_views()) {
         return driver_detail::end_of_output(program.name, stdout, {},
-                                            run_views<Store>(line.settings, stdout));
+                                            run_views<Store, program>(line.settings, stdout));
     }
     return run_coder<Store, program>(line.settings, stdin, stdout);
 }

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "file_io.h"
 #include "test_files.h"
 #include "test_texts.h"
+#include "view_text.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +43,18 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string symbol_named(const std::string& name) { return name == "space" ? " " : name; }
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            return parts;
+        }
+        start = end + separator.size();
+    }
+}
 
 class views_end_to_end : public in_scratch_dir {
   protected:
@@ -142,6 +156,9 @@ std::vector<drawn_node> read_drawing(const std::string& drawing) {
     return nodes;
 }
 
+// Wide enough that no drawing is cut and no label wraps.
+const std::string unbounded = "--width=10000";
+
 TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) {
     for (const view_text& t : view_texts()) {
         input(t.text);
@@ -149,12 +166,32 @@ TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) 
             const std::map<std::string, table_row> rows = table_by_symbol(program);
             std::set<std::string> drawn;
             int inner = 0;
-            for (const drawn_node& node : read_drawing(view(program, {"--tree", "input.txt"}))) {
-                if (node.label.starts_with("weight ") || node.label.starts_with("(no tree")) {
-                    inner += node.label.starts_with("weight ");
+            const std::vector<drawn_node> nodes =
+                read_drawing(view(program, {"--tree", unbounded, "input.txt"}));
+            for (const drawn_node& node : nodes) {
+                if (node.label.starts_with("Weights: ") || node.label.starts_with("(no tree")) {
                     continue;
                 }
-                const std::string symbol = symbol_named(node.label.substr(0, node.label.find(':')));
+                const std::string name = node.label.substr(0, node.label.find(':'));
+                if (name.starts_with("#")) {
+                    if (node.label.find("folded: ") == std::string::npos) {
+                        ++inner;
+                        continue;
+                    }
+                    const std::size_t folded = node.label.rfind(": ");
+                    // A folded subtree: its leaves, all of count 0, lie below its path.
+                    for (const std::string& symbol : split(node.label.substr(folded + 2), " ")) {
+                        ASSERT_EQ(rows.count(symbol_named(symbol)), 1u) << t.name << ": " << symbol;
+                        const table_row& row = rows.at(symbol_named(symbol));
+                        EXPECT_EQ(row.count, 0) << t.name << ": " << symbol;
+                        EXPECT_TRUE(row.code.starts_with(node.path)) << t.name << ": " << symbol;
+                        drawn.insert(symbol_named(symbol));
+                        ++inner;
+                    }
+                    --inner;  // the inner nodes folded, itself among them: one fewer than leaves
+                    continue;
+                }
+                const std::string symbol = symbol_named(name);
                 ASSERT_EQ(rows.count(symbol), 1u) << t.name << ": " << node.label;
                 const table_row& row = rows.at(symbol);
                 const std::string code = row.code.empty() ? "(empty)" : row.code;
@@ -175,27 +212,24 @@ TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) 
 // the names of its '0' child, its '1' child and its parent.
 struct merge_line {
     std::vector<std::string> entries;
+    std::vector<long long> counts;
     std::vector<double> weights;
+    std::vector<bool> marked;
     std::string zero, one, parent;
 };
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) {
-            return parts;
-        }
-        start = end + separator.size();
-    }
-}
-
+// Entries "NAME COUNT WEIGHT", a '*' after those whose order only the doubles decided.
 void read_entries(const std::string& text, merge_line& line) {
-    for (const std::string& entry : split(text, ", ")) {
-        const std::size_t blank = entry.rfind(' ');
-        line.entries.push_back(entry.substr(0, blank));
-        line.weights.push_back(std::strtod(entry.c_str() + blank + 1, nullptr));
+    for (std::string entry : split(text, ", ")) {
+        line.marked.push_back(entry.ends_with("*"));
+        if (line.marked.back()) {
+            entry.pop_back();
+        }
+        const std::vector<std::string> parts = split(entry, " ");
+        EXPECT_EQ(parts.size(), 3u) << entry;
+        line.entries.push_back(parts[0]);
+        line.counts.push_back(std::stoll(parts[1]));
+        line.weights.push_back(std::strtod(parts[2].c_str(), nullptr));
     }
 }
 
@@ -216,8 +250,15 @@ TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the
         input(t.text);
         for (const std::string& program : programs) {
             const std::vector<std::pair<std::string, table_row>> rows = table(program);
-            const std::vector<std::string> lines =
-                lines_of(view(program, {"--trace", "input.txt"}));
+            std::vector<std::string> lines;
+            for (const std::string& line :
+                 lines_of(view(program, {"--trace", unbounded, "input.txt"}))) {
+                if (!line.starts_with("    * ")) {  // the notes on marked entries
+                    lines.push_back(line);
+                }
+            }
+            ASSERT_TRUE(lines[0].starts_with("Weights: counts out of ")) << lines[0];
+            lines.erase(lines.begin());
             ASSERT_EQ(lines.size(), std::max<std::size_t>(rows.size(), 1)) << t.name;
             merge_line leaves;
             ASSERT_TRUE(lines[0].starts_with("Leaves: ")) << lines[0];
@@ -246,9 +287,14 @@ TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the
                     << lines[k];
                 const std::size_t n = merge.entries.size();
                 ASSERT_GE(n, 2u);
-                EXPECT_EQ(halves[1].substr(0, halves[1].rfind(' ')),
+                const std::vector<std::string> parent = split(halves[1], " ");
+                ASSERT_EQ(parent.size(), 8u) << lines[k];
+                EXPECT_EQ(parent[0] + " " + parent[1] + " " + parent[2] + " " + parent[3] + " " +
+                              parent[4] + " " + parent[5],
                           "0: " + merge.entries[n - 1] + ", 1: " + merge.entries[n - 2] +
                               ", parent #" + number)
+                    << lines[k];
+                EXPECT_EQ(std::stoll(parent[6]), merge.counts[n - 1] + merge.counts[n - 2])
                     << lines[k];
                 merge.zero = merge.entries[n - 1];
                 merge.one = merge.entries[n - 2];
@@ -277,7 +323,8 @@ TEST_F(views_end_to_end, letters_show_the_search_tree_of_the_tables_counts_and_r
         const std::vector<std::pair<std::string, table_row>> rows = table(treecoder);
         // In-order, left subtree before the node before the right subtree, is the table's order.
         std::map<std::string, std::pair<std::string, std::string>> in_order;
-        for (const drawn_node& node : read_drawing(view(treecoder, {"--letters", "input.txt"}))) {
+        for (const drawn_node& node :
+             read_drawing(view(treecoder, {"--letters", unbounded, "input.txt"}))) {
             if (node.label.starts_with("(no tree")) {
                 continue;
             }
@@ -313,7 +360,8 @@ TEST_F(views_end_to_end, summary_agrees_with_the_table) {
         std::snprintf(expected, sizeof expected, "\nAverage code length: %.6f bits per symbol\n",
                       bits / total);
         EXPECT_NE(summary.find(expected), std::string::npos) << summary;
-        EXPECT_TRUE(summary.starts_with("Symbols counted: 514228\nDistinct symbols: 27\n"));
+        EXPECT_NE(summary.find("\nSymbols counted: 514228\n"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("\nDistinct symbols: 27\n"), std::string::npos) << summary;
     }
 }
 
@@ -371,13 +419,215 @@ TEST_F(views_end_to_end, views_read_the_default_input_and_fail_as_a_run_does) {
     for (const auto& c : cases) {
         const command_run printed = run(c.program, c.arguments);
         if (c.status == 0) {
-            EXPECT_TRUE(printed.out.starts_with("Symbols counted: 8\n")) << printed.out;
+            EXPECT_TRUE(printed.out.starts_with("Characters read: 8\nSymbols counted: 8\n"))
+                << printed.out;
         } else {
             EXPECT_EQ(printed.out, c.out) << c.arguments[0];
         }
         EXPECT_EQ(printed.err, c.err) << c.arguments[0];
         EXPECT_EQ(printed.status, c.status) << c.arguments[0];
         EXPECT_FALSE(fs::exists(dir() / "IronHeel.encoded.txt"));
+    }
+}
+
+// The number after "NAME: " on the line of that name, or -1.
+long long figure_of(const std::string& summary, const std::string& name) {
+    const std::string key = "\n" + name + ": ";
+    const std::size_t at = ("\n" + summary).find(key);
+    return at == std::string::npos ? -1 : std::stoll(summary.substr(at + key.size() - 1));
+}
+
+// The texts whose encoded length the counts alone do not explain: characters that counting
+// skips but encoding codes as spaces, and a text with no space, whose other non-letters
+// treecoder leaves out.
+TEST_F(views_end_to_end, summary_accounts_for_every_bit_of_the_encoded_file) {
+    const struct {
+        const char* name;
+        std::string text;
+    } texts[] = {
+        {"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"},
+        {"no_space", "HELLO.WORLD!"},
+        {"sample", read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")},
+    };
+    for (const auto& t : texts) {
+        input(t.text);
+        for (const std::string& program : programs) {
+            const std::string what = std::string(t.name) + " " + program;
+            long long counted = 0;
+            long long counted_bits = 0;
+            int space_length = -1;
+            for (const auto& [symbol, row] : table(program)) {
+                counted += row.count;
+                counted_bits += row.count * static_cast<long long>(row.code.size());
+                space_length = symbol == " " ? static_cast<int>(row.code.size()) : space_length;
+            }
+            const command_run encoded =
+                run(program, {"-q", "-a", "2", "-n", "-o", "bits.txt", "input.txt"});
+            ASSERT_EQ(encoded.status, 0) << what;
+            const long long bits = static_cast<long long>(fs::file_size(dir() / "bits.txt"));
+            const long long read = static_cast<long long>(t.text.size());
+            const long long uncounted = read - counted;
+            ASSERT_GT(uncounted, 0) << what;  // the point of these texts
+
+            const std::string summary = view(program, {"--summary", "input.txt"});
+            EXPECT_EQ(figure_of(summary, "Characters read"), read) << what;
+            EXPECT_EQ(figure_of(summary, "Symbols counted"), counted) << what;
+            EXPECT_EQ(figure_of(summary, "Characters encoded as a space without being counted"),
+                      space_length >= 0 ? uncounted : 0)
+                << what;
+            EXPECT_EQ(figure_of(summary, "Characters left out (no code)"),
+                      space_length >= 0 ? 0 : uncounted)
+                << what;
+            EXPECT_EQ(figure_of(summary, "Encoded bits"), bits) << what;
+            const std::string identity = "\n    " + std::to_string(counted_bits) + " + " +
+                                         std::to_string(space_length >= 0 ? uncounted : 0) +
+                                         " \u00d7 " + std::to_string(std::max(space_length, 0)) +
+                                         " = " + std::to_string(bits) +
+                                         (space_length >= 0 ? "\n" : " (the space has no code)\n");
+            EXPECT_TRUE(summary.ends_with(identity)) << what << "\n" << summary;
+            EXPECT_EQ(counted_bits + (space_length >= 0 ? uncounted * space_length : 0), bits)
+                << what;
+        }
+    }
+}
+
+// A text view read back whole: the lines that wrapping continued joined to the line they
+// continue, as the view prints them on an unbounded width.
+std::string joined_trace(const std::string& trace) {
+    std::string joined;
+    for (const std::string& line : lines_of(trace)) {
+        const bool continues =
+            (line.starts_with("    ") && !line.starts_with("    *")) || line.starts_with("      ");
+        if (continues && !joined.empty()) {
+            joined.back() = ' ';
+            joined += line.substr(line.find_first_not_of(' '));
+        } else {
+            joined += line;
+        }
+        joined += '\n';
+    }
+    return joined;
+}
+
+// Every node of a drawing by its path from the root, whether the width cut it into blocks
+// (each cut node's line ends with "(see below)", and the blocks below begin with the cut
+// nodes, in the order cut) or wrapped its labels (onto lines that carry on two columns in).
+std::map<std::string, std::string> whole_drawing(const std::string& drawing) {
+    const std::string bar = "│    ";
+    const std::string blank = "     ";
+    const std::string marker = " (see below)";
+    std::map<std::string, std::string> nodes;
+    std::vector<std::string> cuts;  // the paths of the cut nodes, in the order cut
+    std::size_t block = 0;
+    std::string base;  // the path of the block's root
+    std::string path;
+    std::string last;  // the path of the node last read
+    for (const std::string& line : lines_of(drawing)) {
+        if (line.empty()) {
+            EXPECT_LT(block, cuts.size()) << "a block with no cut node above it";
+            base = block < cuts.size() ? cuts[block] : "?";
+            ++block;
+            path.clear();
+            last.clear();
+            continue;
+        }
+        if (line.starts_with("Weights: ")) {
+            continue;
+        }
+        std::size_t at = 0;
+        std::size_t depth = 0;
+        for (;; ++depth) {
+            if (line.compare(at, bar.size(), bar) == 0) {
+                at += bar.size();
+            } else if (line.compare(at, blank.size(), blank) == 0) {
+                at += blank.size();
+            } else {
+                break;
+            }
+        }
+        const bool branch = line.compare(at, 3, "├") == 0 || line.compare(at, 3, "└") == 0;
+        const bool root = at == 0 && !branch && !line.starts_with("  ") && !line.starts_with("│ ");
+        const auto note_cut = [&] {
+            if (nodes[last].ends_with(marker) &&
+                std::find(cuts.begin(), cuts.end(), last) == cuts.end()) {
+                cuts.push_back(last);
+            }
+        };
+        if (!branch && !root) {  // a label continued
+            nodes[last] += " " + line.substr(at + (line.compare(at, 3, "│") == 0 ? 4 : 2));
+            note_cut();
+            continue;
+        }
+        std::string label;
+        if (branch) {
+            const std::size_t mark_at = at + 3 + 3;
+            path.resize(std::min(depth, path.size()));
+            path += line[mark_at];
+            label = line.substr(mark_at + 1 + 3 + 1);
+        } else {
+            path.clear();
+            label = line;
+        }
+        last = base + path;
+        if (nodes.count(last) != 0) {  // the root of a block: the node cut above
+            EXPECT_EQ(nodes[last], label + marker);
+            continue;
+        }
+        nodes[last] = label;
+        note_cut();
+    }
+    for (auto& [where, label] : nodes) {
+        if (label.ends_with(marker)) {
+            label.resize(label.size() - marker.size());
+        }
+    }
+    return nodes;
+}
+
+const std::string equal_counts = "abcdefghijklmnopqrstuvwxyz ";
+
+TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unbounded_one_says) {
+    const struct {
+        const char* name;
+        std::string text;
+    } texts[] = {
+        {"sample", read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")},
+        {"equal_counts", equal_counts},
+        {"worked_example", " AENT ET"},
+    };
+    for (const auto& t : texts) {
+        input(t.text);
+        for (const std::string& program : programs) {
+            std::vector<std::string> options = {"--trace", "--tree", "--summary"};
+            if (program == treecoder) {
+                options.emplace_back("--letters");
+            }
+            for (const std::string& option : options) {
+                const std::string what = std::string(t.name) + " " + program + " " + option;
+                // The summary's lines are fixed, all within 80 columns; the rest fit any width.
+                for (const int width :
+                     option == "--summary" ? std::vector<int>{80} : std::vector<int>{80, 50}) {
+                    // Standard output is a file here: 80 columns unless --width says otherwise.
+                    std::vector<std::string> arguments = {option, "input.txt"};
+                    if (width != 80) {
+                        arguments.push_back("--width=" + std::to_string(width));
+                    }
+                    const std::string fitted = view(program, arguments);
+                    for (const std::string& line : lines_of(fitted)) {
+                        EXPECT_LE(huffman::text_columns(line), width) << what << "\n" << line;
+                    }
+                    const std::string whole = view(program, {option, unbounded, "input.txt"});
+                    if (option == "--trace") {
+                        EXPECT_EQ(joined_trace(fitted), whole) << what;
+                    } else if (option == "--summary") {
+                        EXPECT_EQ(fitted, whole) << what;
+                    } else {
+                        EXPECT_EQ(whole_drawing(fitted), whole_drawing(whole)) << what << "\n"
+                                                                               << fitted;
+                    }
+                }
+            }
+        }
     }
 }
 

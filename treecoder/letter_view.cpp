@@ -1,7 +1,8 @@
-// letter_view.cpp -- the letter search tree as text and as a Graphviz graph.
+// letter_view.cpp -- the letter search tree as text, as a Graphviz graph and as JSON.
 #include "letter_view.h"
 
 #include <cinttypes>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "view_text.h"
@@ -10,21 +11,20 @@ namespace huffman {
 
 namespace {
 
-void print_node_text(std::FILE* out, const letter_node* node) {
-    std::fprintf(out, "%s: count %" PRId64 ", rank %" PRId32 "\n",
-                 symbol_name(node->letter).c_str(), node->occurrence, node->order);
-}
-
-void print_below_text(std::FILE* out, const letter_node* node, const std::string& prefix) {
-    print_node_text(out, node);
+// `mark` is that of the branch to `node`: L or R, nothing for the root.
+drawn_node drawing_of(const letter_node* node, char mark) {
+    drawn_node drawn;
+    drawn.mark = mark;
+    drawn.label = {symbol_name(node->letter) + ":",
+                   "count " + std::to_string(node->occurrence) + ",",
+                   "rank " + std::to_string(node->order)};
     if (node->left != nullptr) {
-        const std::string left_prefix = print_branch(out, prefix, node->right == nullptr, 'L');
-        print_below_text(out, node->left, left_prefix);
+        drawn.children.push_back(drawing_of(node->left, 'L'));
     }
     if (node->right != nullptr) {
-        const std::string right_prefix = print_branch(out, prefix, true, 'R');
-        print_below_text(out, node->right, right_prefix);
+        drawn.children.push_back(drawing_of(node->right, 'R'));
     }
+    return drawn;
 }
 
 // Writes `node` as graph node n`id` and everything below it, numbering the nodes in pre-order
@@ -46,14 +46,35 @@ void print_below_dot(std::FILE* out, const letter_node* node, int id, int& next_
     }
 }
 
+nlohmann::ordered_json node_json(const letter_node* node) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    return {{"symbol", std::string(1, node->letter)},
+            {"count", node->occurrence},
+            {"rank", node->order},
+            {"left", node_json(node->left)},
+            {"right", node_json(node->right)}};
+}
+
+void rows_below(const letter_node* node, std::vector<table_row>& rows) {
+    if (node == nullptr) {
+        return;
+    }
+    rows_below(node->left, rows);
+    rows.push_back(
+        {node->letter, node->ascii, node->occurrence, node->frequency, node->order, node->huffman});
+    rows_below(node->right, rows);
+}
+
 }  // namespace
 
-void print_letters_text(std::FILE* out, const letter_node* root) {
+void print_letters_text(std::FILE* out, const letter_node* root, int width) {
     if (root == nullptr) {
         std::fputs("(no tree: no symbol was counted)\n", out);
         return;
     }
-    print_below_text(out, root, "");
+    print_drawing(out, drawing_of(root, 0), width);
 }
 
 void print_letters_dot(std::FILE* out, const letter_node* root) {
@@ -66,12 +87,20 @@ void print_letters_dot(std::FILE* out, const letter_node* root) {
     std::fputs("}\n", out);
 }
 
-void print_letter_view(const letter_root& root, view_format format, std::FILE* out) {
+void print_letter_view(const letter_root& root, view_format format, std::FILE* out, int width) {
     if (format == view_format::dot) {
         print_letters_dot(out, root.get());
     } else {
-        print_letters_text(out, root.get());
+        print_letters_text(out, root.get(), width);
     }
+}
+
+nlohmann::ordered_json letters_json(const letter_root& root) { return node_json(root.get()); }
+
+std::vector<table_row> letter_rows(const letter_root& root) {
+    std::vector<table_row> rows;
+    rows_below(root.get(), rows);
+    return rows;
 }
 
 }  // namespace huffman

@@ -1,0 +1,198 @@
+// decode_with_test.cpp -- `PROG --decode-with=TABLE [BITS]` run end to end: the table that a
+// run prints and the encoded file it writes decode back to the text the run decodes, and
+// every bad table and bad bit string is refused with one line that says what and where.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command_runner.h"
+#include "file_io.h"
+#include "test_files.h"
+#include "test_texts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string treecoder = TREECODER_PATH;
+const std::string tablecoder = TABLECODER_PATH;
+const std::string programs[] = {treecoder, tablecoder};
+
+std::string program_name(const std::string& program) {
+    return fs::path(program).filename().string();
+}
+
+class decode_with : public in_scratch_dir {
+  protected:
+    command_run run(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& stdin_text = "") {
+        std::vector<std::string> command = {program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run_command(command, dir(), stdin_text);
+    }
+};
+
+// The last line of what `-qa2 -y` prints: the decoded text.
+std::string decoded_line(const std::string& printed) {
+    const std::size_t end = printed.rfind('\n');
+    const std::size_t start = printed.rfind('\n', end - 1);
+    return printed.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start + 1));
+}
+
+TEST_F(decode_with, the_table_and_the_encoded_file_of_a_run_decode_as_the_run_does) {
+    std::vector<view_text> texts = view_texts();
+    texts.push_back({"doubles_decide", "noughts and ones,"});
+    texts.push_back({"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"});
+    texts.push_back({"no_space", "HELLO.WORLD!"});
+    texts.push_back({"sample", read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")});
+    for (const view_text& t : texts) {
+        write_file(dir() / "input.txt", t.text);
+        for (const std::string& program : programs) {
+            const std::string what = std::string(t.name) + " " + program;
+            const command_run table = run(program, {"-qa1", "-o", "bits.txt", "input.txt"});
+            ASSERT_EQ(table.status, 0) << what;
+            write_file(dir() / "table.txt", table.out);
+            write_file(dir() / "table.json", run(program, {"--json", "input.txt"}).out);
+            const command_run decoded = run(program, {"-qa2", "-y", "-o", "run.txt", "input.txt"});
+            ASSERT_EQ(decoded.status, 0) << what;
+            ASSERT_EQ(read_file(dir() / "run.txt"), read_file(dir() / "bits.txt")) << what;
+            const std::string expected = decoded_line(decoded.out);
+            const std::string bits = read_file(dir() / "bits.txt");
+            if (program == treecoder && t.text == "1984.\n") {
+                // No symbol counted: the table holds no code to decode with.
+                const command_run refused = run(program, {"--decode-with=table.txt", "bits.txt"});
+                EXPECT_EQ(refused.err, "treecoder: table.txt: no codes\n");
+                EXPECT_EQ(refused.out, "");
+                EXPECT_EQ(refused.status, 1);
+                continue;
+            }
+            for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+                     {"--decode-with=table.txt", "bits.txt"},
+                     {"--decode-with", "table.json", "bits.txt"},
+                     {"--decode-with=table.txt", "-"},
+                     {"--decode-with=table.json"},
+                 }) {
+                const command_run again = run(program, arguments, bits);
+                EXPECT_EQ(again.out, expected) << what << " " << arguments[0];
+                EXPECT_EQ(again.err, "") << what << " " << arguments[0];
+                EXPECT_EQ(again.status, 0) << what << " " << arguments[0];
+            }
+        }
+    }
+}
+
+TEST_F(decode_with, a_table_made_by_hand_decodes_bits_with_a_final_line_end) {
+    write_file(dir() / "table.txt", "space 00\nE 01\nA 100\nN 101\nT 11\n");
+    write_file(dir() / "bits.txt", "001000110111000111\n");
+    const command_run decoded = run(tablecoder, {"--decode-with=table.txt", "bits.txt"});
+    EXPECT_EQ(decoded.out, " AENT ET\n");
+    EXPECT_EQ(decoded.err, "");
+    EXPECT_EQ(decoded.status, 0);
+}
+
+TEST_F(decode_with, a_bad_table_is_refused_with_its_line_and_nothing_is_decoded) {
+    const std::string row_of_a_digit = "0      48     1         0.5000    1      0\n";
+    const struct {
+        const char* table;
+        const char* error;
+    } cases[] = {
+        {"E 01\nT 011\n", "line 2: not a prefix code: '01' of E begins '011' of T (line 1)"},
+        {"T 011\n\nE 01\n", "line 3: not a prefix code: '01' of E begins '011' of T (line 1)"},
+        {"E 01\nT 01\n", "line 2: not a prefix code: T has the code '01' of E (line 1)"},
+        {"E 0\nspace 10\nE 11\n", "line 3: E is given twice (line 1 too)"},
+        {"E 0\n? 1\n", "line 2: unknown symbol '?'"},
+        {row_of_a_digit.c_str(), "line 1: unknown symbol: ASCII 48"},
+        {"E 0x1\n", "line 1: code '0x1' holds 'x', not only 0 and 1"},
+        {"E 0\nthe end of the table\n", "line 2: not a row of a code table"},
+        {"", "no codes"},
+        {"Letter ASCII  Occurence Frequency Order  Huffman\n", "no codes"},
+        {"{\"table\": [{\"symbol\": \"E\", \"code\": \"0\"}, {\"symbol\": \"EE\", \"code\": "
+         "\"1\"}]}",
+         "entry 2: unknown symbol \"EE\""},
+        {"{\"table\": [{\"symbol\": \"E\", \"code\": \"0\"}, {\"symbol\": \"T\", \"code\": \"\"}]}",
+         "entry 2: not a prefix code: '' of T begins '0' of E (entry 1)"},
+        {"{\"rows\": []}", "not a JSON document with a \"table\" array"},
+        {"{\"table\": [", "not a JSON document with a \"table\" array"},
+    };
+    write_file(dir() / "bits.txt", "0");
+    for (const auto& c : cases) {
+        write_file(dir() / "table.txt", c.table);
+        for (const std::string& program : programs) {
+            const command_run refused = run(program, {"--decode-with=table.txt", "bits.txt"});
+            EXPECT_EQ(refused.err, program_name(program) + ": table.txt: " + c.error + "\n")
+                << c.table;
+            EXPECT_EQ(refused.out, "") << c.table;
+            EXPECT_EQ(refused.status, 1) << c.table;
+        }
+    }
+}
+
+TEST_F(decode_with, bad_bits_are_refused_with_their_position_and_nothing_is_decoded) {
+    const struct {
+        const char* table;
+        std::string bits;
+        const char* error;
+    } cases[] = {
+        {"E 0\nT 10\nA 11\n", "0120", "bit 3: '2' is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", "0 1", "bit 2: ' ' is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", "010\n\n", "bit 4: \\x0a is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", std::string("01\0", 3), "bit 3: \\x00 is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", "0101", "bit 4: the bits end inside a code, after '1'"},
+        {"E 0\nT 100\nA 11\n", "010", "bits 2 to 3: the bits end inside a code, after '10'"},
+        {"E 0\nT 10\n", "0110", "bits 2 to 3: '11' begins no code of the table"},
+        // treecoder's table of a text of one symbol: its code is empty, so no bit is one.
+        {"A      65     4         1.0000    1      \n", "0",
+         "bit 1: '0' begins no code of the table"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir() / "table.txt", c.table);
+        write_file(dir() / "bits.txt", c.bits);
+        for (const std::string& program : programs) {
+            const command_run refused = run(program, {"--decode-with=table.txt", "bits.txt"});
+            EXPECT_EQ(refused.err, program_name(program) + ": bits.txt: " + c.error + "\n")
+                << c.bits;
+            EXPECT_EQ(refused.out, "") << c.bits;
+            EXPECT_EQ(refused.status, 1) << c.bits;
+            // The same bits on standard input are named as such.
+            const command_run piped = run(program, {"--decode-with=table.txt"}, c.bits);
+            EXPECT_EQ(piped.err, program_name(program) + ": standard input: " + c.error + "\n");
+            EXPECT_EQ(piped.status, 1);
+        }
+    }
+}
+
+TEST_F(decode_with, files_that_cannot_be_read_and_misuse) {
+    write_file(dir() / "table.txt", "E 0\n");
+    fs::create_directory(dir() / "folder");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+        int status;
+    } cases[] = {
+        {{"--decode-with=missing.txt", "table.txt"},
+         "treecoder: missing.txt: No such file or directory\n",
+         1},
+        {{"--decode-with=table.txt", "missing.txt"},
+         "treecoder: missing.txt: No such file or directory\n",
+         1},
+        {{"--decode-with=table.txt", "folder"}, "treecoder: folder: Is a directory\n", 1},
+        {{"--decode-with=table.txt", "--trace"},
+         "treecoder: --decode-with prints the decoded text, not the views (see 'treecoder "
+         "--help')\n",
+         2},
+        {{"--decode-with"},
+         "treecoder: option '--decode-with' needs a value (see 'treecoder "
+         "--help')\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        const command_run refused = run(treecoder, c.arguments);
+        EXPECT_EQ(refused.err, c.error) << c.arguments[0];
+        EXPECT_EQ(refused.out, "") << c.arguments[0];
+        EXPECT_EQ(refused.status, c.status) << c.arguments[0];
+    }
+}
+
+}  // namespace
