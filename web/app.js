@@ -22,7 +22,7 @@ const longestLinkedText = 4000;
 const byId = (id) => document.getElementById(id);
 const shownName = (name) => (name === "space" ? "the space" : name);
 const shownSymbol = (symbol) => (symbol === " " ? "the space" : symbol);
-const weightText = (weight) => fixed(weight);
+const weightText = (weight) => (Number.isNaN(weight) ? "nan" : fixed(weight));
 
 function note(panel, text) {
     document.querySelector(`[data-note-for="${panel}"]`).textContent = text;
@@ -302,8 +302,11 @@ function entryList(entries, { marks = new Map(), ties = new Set(), doubles = new
         if (ties.has(entry.name)) {
             item.classList.add("tie");
         }
+        if (doubles.has(entry.name)) {
+            item.classList.add("doubled");  // its weight is shown in full, with a star
+        }
         item.append(cell("span", entry.name, "name"), " ", cell("span", `\u00d7${entry.count}`, "count"),
-                    " ", cell("span", doubles.has(entry.name) ? String(entry.weight)
+                    " ", cell("span", doubles.has(entry.name) ? `${entry.weight}*`
                                                               : weightText(entry.weight), "weight"));
         list.append(item);
     }
@@ -368,11 +371,15 @@ function explainStep(current) {
                                              : "No two entries have the same count here.",
                       "ties"),
                  cell("p", sortRule, "rule"));
-    if (doubles.size > 0) {
-        const named = merge.sorted.filter((entry) => doubles.has(entry.name))
-            .map((entry) => `${shownName(entry.name)} weighs ${entry.weight}`);
-        panel.append(cell("p", "Only the doubles decide the order of these entries, whose " +
-                               `counts do not: ${named.join(", ")}.`, "doubles"));
+    if (merge.disagreements.length > 0) {
+        const total = current.total;
+        const pairs = merge.disagreements.map(({ first, second }) =>
+            `${shownName(first.name)} (${first.count}/${total}, weight ${first.weight}) stands ` +
+            `before ${shownName(second.name)} (${second.count}/${total}, weight ${second.weight})`);
+        panel.append(cell("p", `Only the doubles decide this order: ${pairs.join("; ")}. ` +
+                               "The counts would tie or go the other way; a parent weighs the " +
+                               "sum of its children's doubles, which can miss the double of its " +
+                               "exact fraction by the last bit.", "doubles"));
     }
 }
 
@@ -514,14 +521,13 @@ function showLetters(current) {
         }
     };
     visit(letters.tree);
-    const firstSeen = letters.firstSeen ?? preorder.join("");
     text.append(
         cell("p", "treecoder adds a node for each symbol the first time it meets it: a symbol " +
                   "goes left of a node with a later letter and right of an earlier one (the " +
                   "space comes before A)."),
-        cell("p", `Order of first appearance: ${letters.firstSeen === null
-            ? "(given by the programs' --json, which this build lacks)"
-            : [...firstSeen].map((symbol) => nameOfSymbol(symbol)).join(", ")}`, "first-seen"),
+        cell("p", "Order of first appearance in the text: " +
+                  `${[...letters.firstSeen].map((symbol) => nameOfSymbol(symbol)).join(", ")}`,
+             "first-seen"),
         cell("p", `Starting order of the build (the tree in pre-order): ${preorder.join(", ")}`,
              "start-order"));
     const { svg } = drawTrees([letters.tree], (node) => ({
@@ -535,7 +541,34 @@ function showLetters(current) {
 
 // ---- the summary explained
 
+// The figures of --summary by their names in the JSON: the label and the form of the text view.
+const perSymbol = (value) => `${fixed(value)} bits per symbol`;
+const figureForms = {
+    characters_read: ["Characters read", String],
+    symbols_counted: ["Symbols counted", String],
+    uncounted_as_space: ["Characters encoded as a space without being counted", String],
+    left_out: ["Characters left out (no code)", String],
+    encoded_bits: ["Encoded bits", String],
+    distinct_symbols: ["Distinct symbols", String],
+    entropy: ["Entropy", perSymbol],
+    average_code_length: ["Average code length", perSymbol],
+    efficiency: ["Efficiency", (value) => `${fixed(value, 2)}%`],
+    redundancy: ["Redundancy", perSymbol],
+    fixed_length_code: ["Fixed-length code", (value) => `${value} bits per symbol`],
+    kraft_sum: ["Kraft sum", (value) => fixed(value)],
+    merges_decided_by_doubles: ["Merges ordered by the doubles alone", String],
+};
+
+// A figure as the text view prints it; null, a figure without a value, is "n/a".
+function printedFigure(name, value) {
+    const form = figureForms[name]?.[1] ?? String;
+    return value === null ? "n/a" : form(value);
+}
+
+// The formula of each figure and its numbers filled in from the table and the other figures.
 function explanations(current) {
+    const figures = current.summary.figures;
+    const accounting = current.summary.accounting;
     const rows = current.table.filter((row) => row.count > 0);
     const total = rows.reduce((sum, row) => sum + row.count, 0);
     const bits = rows.reduce((sum, row) => sum + row.count * row.code.length, 0);
@@ -543,28 +576,50 @@ function explanations(current) {
     const average = total === 0 ? NaN : bits / total;
     const few = (terms) => (terms.length > 6 ? [...terms.slice(0, 5), "\u2026"] : terms).join(" + ");
     // Every row of the table has a leaf, the one leaf of a one-symbol tree with the empty code.
-    const withCodes = current.table;
-    const kraft = withCodes.reduce((sum, row) => sum + 2 ** -row.code.length, 0);
-    const explained = {
+    const kraft = current.table.reduce((sum, row) => sum + 2 ** -row.code.length, 0);
+    const doubled = current.merges.filter((merge) => merge.decidedByDoubles.length > 0);
+    const none = "no symbol was counted";
+    return {
+        characters_read: ["every byte of the input, whatever it is",
+                          `${figures.characters_read}`],
         symbols_counted: ["N = the sum of the counts",
-                          `${few(rows.map((row) => row.count))} = ${total}`],
+                          `${few(rows.map((row) => row.count)) || "0"} = ${total}`],
+        uncounted_as_space: ["characters the count skips (line ends, digits, other marks) and " +
+                             "the encoder codes with the space's code",
+                             `${figures.characters_read} read \u2212 ${total} counted \u2212 ` +
+                             `${figures.left_out} left out = ${figures.uncounted_as_space}`],
+        left_out: ["those characters when the space has no code (treecoder on a text without " +
+                   "a space): nothing is written for them", `${figures.left_out}`],
+        encoded_bits: ["\u03a3 count \u00b7 code length + uncounted \u00b7 length of the space's code",
+                       accounting === null ? "" : `${accounting.counted_bits} + ` +
+                       `${accounting.uncounted} \u00b7 ${accounting.space_code_length ?? 0} = ` +
+                       `${accounting.encoded_bits}`],
         distinct_symbols: ["D = the symbols with a count above 0", `${rows.length}`],
         entropy: ["H = \u03a3 p \u00b7 log\u2082(1/p), p = count / N",
-                  total === 0 ? "no symbol" : `${few(rows.map((row) => `${row.count}/${total}\u00b7log\u2082(${total}/${row.count})`))} = ${fixed(entropy)}`],
+                  total === 0 ? none : `${few(rows.map((row) => `${row.count}/${total}\u00b7log\u2082(${total}/${row.count})`))} = ${fixed(entropy)}`],
         average_code_length: ["L = \u03a3 count \u00b7 code length / N",
-                              total === 0 ? "no symbol" : `(${few(rows.map((row) => `${row.count}\u00b7${row.code.length}`))}) / ${total} = ${bits} / ${total} = ${fixed(average)}`],
-        efficiency: ["H / L", average > 0 ? `${fixed(entropy)} / ${fixed(average)} = ${fixed(100 * entropy / average, 2)}%` : "L is 0: no figure"],
-        redundancy: ["L \u2212 H", total === 0 ? "no symbol" : `${fixed(average)} \u2212 ${fixed(entropy)} = ${fixed(average - entropy)}`],
+                              total === 0 ? none : `(${few(rows.map((row) => `${row.count}\u00b7${row.code.length}`))}) / ${total} = ${bits} / ${total} = ${fixed(average)}`],
+        efficiency: ["H / L, in percent", average > 0 ? `${fixed(entropy)} / ${fixed(average)} = ${fixed(100 * entropy / average, 2)}%` : "L is 0: no figure"],
+        redundancy: ["L \u2212 H", total === 0 ? none : `${fixed(average)} \u2212 ${fixed(entropy)} = ${fixed(average - entropy)}`],
         fixed_length_code: ["\u2308log\u2082 D\u2309 bits, the fewest that tell D symbols apart",
-                            rows.length === 0 ? "no symbol" : `\u2308log\u2082 ${rows.length}\u2309 = ${Math.ceil(Math.log2(Math.max(rows.length, 1)))}`],
-        kraft_sum: ["\u03a3 2^\u2212(code length) over the symbols with a leaf",
-                    `${few(withCodes.map((row) => `2^\u2212${row.code.length}`))} = ${fixed(kraft)}`],
+                            rows.length === 0 ? none : `\u2308log\u2082 ${rows.length}\u2309 = ${Math.ceil(Math.log2(rows.length))}`],
+        kraft_sum: ["\u03a3 2^\u2212(code length) over the leaves of the tree",
+                    `${few(current.table.map((row) => `2^\u2212${row.code.length}`)) || "nothing"} = ${fixed(kraft)}`],
+        merges_decided_by_doubles: ["merges whose sort the exact counts would order otherwise",
+                                    `${doubled.map((merge) => `merge ${merge.step}`).join(", ") || "no merge"} = ${doubled.length}`],
     };
-    return { explained, bits, total };
 }
 
-function printed(value) {
-    return typeof value === "number" ? String(value) : String(value ?? "");
+function headRow(titles) {
+    const head = document.createElement("thead");
+    const row = document.createElement("tr");
+    for (const title of titles) {
+        const th = cell("th", title);
+        th.scope = "col";
+        row.append(th);
+    }
+    head.append(row);
+    return head;
 }
 
 function showSummary(current) {
@@ -575,49 +630,29 @@ function showSummary(current) {
     if (current === null) {
         return;
     }
-    const { explained } = explanations(current);
+    const explained = explanations(current);
     for (const [name, value] of Object.entries(current.summary.figures)) {
         const [formula, numbers] = explained[name] ?? ["", ""];
         const tr = document.createElement("tr");
-        const title = cell("th", current.summary.labels?.[name] ??
-                                 name.replace(/_/g, " ").replace(/^./, (first) => first.toUpperCase()));
+        const title = cell("th", figureForms[name]?.[0] ?? name.replace(/_/g, " "));
         title.scope = "row";
-        const cells = [cell("td", formula), cell("td", numbers, "mono"), cell("td", printed(value), "mono")];
+        const cells = [cell("td", formula), cell("td", numbers, "mono"),
+                       cell("td", printedFigure(name, value), "mono")];
         ["Formula", "With this text's numbers", "Printed"].forEach((label, index) => {
             cells[index].dataset.label = label;
         });
         tr.append(title, ...cells);
         body.append(tr);
     }
-    // Each symbol's bits, then the totals the rate is taken from. The count covers the
-    // characters the statistics take; the encoder codes every character it reads that has a
-    // code, so the bits are counted over the symbols of the encoded text, which the decoded
-    // text lists one by one.
-    const results = state.shown.results.value ?? null;
-    const coded = new Map();
-    for (const symbol of results?.decoded ?? "") {
-        coded.set(symbol, (coded.get(symbol) ?? 0) + 1);
-    }
-    const head = document.createElement("tr");
-    for (const title of ["Symbol", "Counted", "Coded", "Coded bits"]) {
-        const th = cell("th", title);
-        th.scope = "col";
-        head.append(th);
-    }
-    const thead = document.createElement("thead");
-    thead.append(head);
+    // Each symbol's bits, then the program's own sum and the rate that comes of it.
     const tbody = document.createElement("tbody");
-    let codedBits = 0;
-    for (const row of current.table.filter((entry) => entry.count > 0 || coded.has(entry.symbol))) {
-        const times = coded.get(row.symbol) ?? 0;
-        codedBits += times * row.code.length;
+    for (const row of current.table.filter((entry) => entry.count > 0)) {
         const tr = document.createElement("tr");
         tr.append(cell("td", nameOfSymbol(row.symbol)), cell("td", String(row.count)),
-                  cell("td", String(times)),
-                  cell("td", `${times} \u00d7 ${row.code.length} = ${times * row.code.length}`));
+                  cell("td", row.code || "(empty)", "mono"),
+                  cell("td", `${row.count} \u00d7 ${row.code.length} = ${row.count * row.code.length}`));
         tbody.append(tr);
     }
-    const bytes = state.shown.bytes;
     const foot = document.createElement("tfoot");
     const line = (label, text) => {
         const tr = document.createElement("tr");
@@ -627,32 +662,31 @@ function showSummary(current) {
         tr.append(th, cell("td", text));
         foot.append(tr);
     };
-    const written = results?.encoded.length ?? codedBits;
-    line("Coded bits, all symbols", `${codedBits}: the encoded file's ${written} characters, one per bit`);
-    const spaces = (coded.get(" ") ?? 0) - (current.table.find((row) => row.symbol === " ")?.count ?? 0);
-    if (spaces > 0) {
-        line("Characters coded as a space but not counted", `${spaces} (line ends and other ` +
-             "characters that are not letters, coded with the space's code)");
+    const sums = current.summary.accounting;
+    const read = current.summary.figures.characters_read;
+    if (sums !== null) {
+        line("Bits of the symbols counted, \u03a3 count \u00d7 code length", String(sums.counted_bits));
+        line("Bits of the characters coded as a space without being counted",
+             sums.space_code_length === null
+                 ? `${sums.uncounted} \u00d7 nothing: the space has no code, so they are left out`
+                 : `${sums.uncounted} \u00d7 ${sums.space_code_length} = ` +
+                   `${sums.uncounted * sums.space_code_length}`);
+        line("Encoded bits, one character each in the encoded file",
+             `${sums.encoded_bits}${sums.balances ? "" : " (the text changed while it was read)"}`);
+        line("Plain bits, 8 per character read", `8 \u00d7 ${read} = ${8 * read}`);
+        line("Compression rate = 100 \u2212 100 \u00d7 encoded / plain",
+             read === 0 ? "no character read: 0" :
+             `100 \u2212 100 \u00d7 ${sums.encoded_bits} / ${8 * read} = ` +
+             `${fixed(100 - 100 * sums.encoded_bits / (8 * read))}`);
     }
-    const uncoded = bytes - (results?.decoded.length ?? bytes);
-    if (uncoded > 0) {
-        line("Characters read but not coded", `${uncoded}: 8 plain bits each, no coded bit`);
-    }
-    line("Plain bits, 8 per character read", `8 \u00d7 ${bytes} = ${8 * bytes}`);
-    line("Compression rate = 100 \u2212 100 \u00d7 coded / plain",
-         bytes === 0 ? "no character: the rate is 0" :
-         `100 \u2212 100 \u00d7 ${written} / ${8 * bytes} = ${fixed(100 - 100 * written / (8 * bytes))}`);
-    for (const [name, value] of Object.entries(current.summary.accounting ?? {})) {
-        line(`${name.replace(/_/g, " ")} (as the program counts it)`, printed(value));
-    }
-    accounting.append(thead, tbody, foot);
+    accounting.append(headRow(["Symbol", "Count", "Code", "Bits"]), tbody, foot);
 }
 
 // ---- both stores side by side
 
 function averageOf(current) {
     const value = current.summary.figures.average_code_length;
-    return value === undefined ? "" : printed(value);
+    return value === undefined ? "" : printedFigure("average_code_length", value);
 }
 
 function showCompare(answer) {

@@ -1,21 +1,21 @@
-// model.js -- one run's record as the page uses it, read from the programs' --json document or,
-// for a program without --json, put together from the views they print as text.
+// model.js -- one run's record as the page uses it, read from the programs' --json document.
 //
 // The record holds what a program decided: the table, the build merge by merge, the tree, the
 // letter search tree and the summary. The helpers below only look things up in it (the forest
 // after k merges, the path of a code, a walk down the tree for decoding by hand); none of them
 // redoes a step of the coding, so the page cannot disagree with the programs.
-import { parseTable, parseTrace, parseSummary } from "./views.js";
-
 // The name an entry of the build gives a symbol: "space" or the capital letter.
 export const nameOfSymbol = (symbol) => (symbol === " " ? "space" : symbol);
 const symbolOfName = (name) => (name === "space" ? " " : name);
+
+// JSON has no NaN: a weight that is not a number (tablecoder's on a text with no symbol) is null.
+const weightOf = (raw) => (raw === null || raw === undefined ? NaN : Number(raw));
 
 function entryOf(raw) {
     if (raw === null || typeof raw !== "object" || typeof raw.name !== "string") {
         throw new Error("an entry without a name");
     }
-    return { name: raw.name, count: Number(raw.count), weight: Number(raw.weight) };
+    return { name: raw.name, count: Number(raw.count), weight: weightOf(raw.weight) };
 }
 
 function nodeOf(raw) {
@@ -41,7 +41,7 @@ function lettersNodeOf(raw) {
         return null;
     }
     const symbol = symbolOfName(String(raw.symbol));
-    return { name: nameOfSymbol(symbol), symbol, count: Number(raw.count),
+    return { name: nameOfSymbol(symbol), symbol, count: Number(raw.count), rank: Number(raw.rank),
              left: lettersNodeOf(raw.left), right: lettersNodeOf(raw.right) };
 }
 
@@ -60,7 +60,7 @@ export function readJson(text) {
         symbol: symbolOfName(String(row.symbol)),
         ascii: Number(row.ascii),
         count: Number(row.count),
-        frequency: row.frequency === null ? NaN : Number(row.frequency),  // JSON has no NaN
+        frequency: weightOf(row.frequency),
         order: Number(row.order),
         code: String(row.code ?? ""),
     }));
@@ -72,6 +72,9 @@ export function readJson(text) {
         one: entryOf(merge.one),
         parent: entryOf(merge.parent),
         decidedByDoubles: (merge.decided_by_doubles ?? []).map(String),
+        // The pairs that the weights order one way and the counts the other.
+        disagreements: (merge.disagreements ?? []).map(({ first, second }) =>
+            ({ first: entryOf(first), second: entryOf(second) })),
     }));
     return {
         program: String(json.program ?? ""),
@@ -85,99 +88,6 @@ export function readJson(text) {
             tree: lettersNodeOf(json.letters.tree),
         },
         summary: summaryOf(json.summary ?? {}),
-        fromJson: true,
-    };
-}
-
-// The letter search tree of --letters=dot: boxes labelled "NAME\ncount C\nrank R", edges
-// labelled L or R. Null for anything else.
-export function parseLettersDot(output) {
-    const nodes = new Map();
-    const edges = [];
-    for (const line of output.split("\n")) {
-        const box = /^\s*(n\d+) \[shape=box, label="(.+?)\\ncount (\d+)\\nrank (\d+)"\];$/.exec(line);
-        if (box !== null) {
-            const symbol = symbolOfName(box[2]);
-            nodes.set(box[1], { name: box[2], symbol, count: Number(box[3]), left: null,
-                                right: null });
-            continue;
-        }
-        const edge = /^\s*(n\d+) -> (n\d+) \[label="([LR])"/.exec(line);
-        if (edge !== null) {
-            edges.push(edge.slice(1));
-        }
-    }
-    if (nodes.size === 0) {
-        return output.startsWith("digraph") ? { firstSeen: "", tree: null } : null;
-    }
-    for (const [from, to, side] of edges) {
-        if (!nodes.has(from) || !nodes.has(to)) {
-            return null;
-        }
-        nodes.get(from)[side === "L" ? "left" : "right"] = nodes.get(to);
-    }
-    return { firstSeen: null, tree: nodes.get("n0") ?? null };
-}
-
-// The record put together from the text views: the table of answer 1, --trace, --summary and,
-// for treecoder, --letters=dot. The counts of inner nodes are the sums of their children's, and
-// the list before each sort is the one the build leaves: the list sorted for the merge before,
-// its last two entries replaced by their parent at the end. Which orders only the doubles
-// decide cannot be read from weights printed to six places, so none is named.
-export function recordFromViews({ program, table: tableOutput, trace: traceOutput,
-                                  summary: summaryOutput, letters: lettersOutput }) {
-    const printed = parseTable(tableOutput);
-    const trace = parseTrace(traceOutput);
-    if (printed === null || trace === null) {
-        return null;
-    }
-    const table = printed.rows.map(([symbol, ascii, count, frequency, order, code]) => ({
-        symbol, ascii: Number(ascii), count: Number(count), frequency: Number(frequency),
-        order: Number(order), code,
-    }));
-    const counts = new Map(table.map((row) => [nameOfSymbol(row.symbol), row.count]));
-    const codes = new Map(table.map((row) => [nameOfSymbol(row.symbol), row.code]));
-    const entry = ({ name, weight }) => ({ name, count: counts.get(name), weight: Number(weight) });
-    const nodes = new Map();
-    const start = trace.leaves.map(entry);
-    for (const leaf of start) {
-        nodes.set(leaf.name, { ...leaf, symbol: symbolOfName(leaf.name), code: codes.get(leaf.name) });
-    }
-    const merges = [];
-    let before = start;
-    for (const step of trace.steps) {
-        const sorted = step.entries.map(entry);
-        const zero = sorted.find((candidate) => candidate.name === step.zero);
-        const one = sorted.find((candidate) => candidate.name === step.one);
-        if (zero === undefined || one === undefined) {
-            return null;
-        }
-        const parent = { name: step.parent.name, count: zero.count + one.count,
-                         weight: Number(step.parent.weight) };
-        counts.set(parent.name, parent.count);
-        nodes.set(parent.name, { ...parent, zero: nodes.get(zero.name), one: nodes.get(one.name) });
-        merges.push({ step: step.number, before, sorted, zero, one, parent, decidedByDoubles: [] });
-        before = [...sorted.slice(0, -2), parent];
-    }
-    const root = merges.length > 0 ? nodes.get(merges.at(-1).parent.name)
-                                   : (start.length > 0 ? nodes.get(start[0].name) : null);
-    const figures = {};
-    const labels = {};
-    for (const { name, value } of parseSummary(summaryOutput ?? "") ?? []) {
-        const key = name.toLowerCase().replace(/[^a-z0-9]+/g, "_");
-        figures[key] = value;
-        labels[key] = name;
-    }
-    return {
-        program,
-        total: table.reduce((sum, row) => sum + row.count, 0),
-        table,
-        start,
-        merges,
-        tree: root ?? null,
-        letters: lettersOutput === undefined ? null : parseLettersDot(lettersOutput),
-        summary: { figures, accounting: null, labels },
-        fromJson: false,
     };
 }
 

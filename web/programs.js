@@ -70,18 +70,12 @@ class Program {
     }
 }
 
-// Which views a program's help lists, and its version line.
+// Whether a program's help lists --json, and its version line.
 function probeViews(program) {
     const help = program.run(["--help"], null);
     const says = (option) => help.status === 0 && help.stdout.includes(option);
     const version = says("--version") ? program.run(["--version"], null).stdout.trim() : "";
-    return {
-        json: says("--json"),
-        trace: says("--trace"),
-        letters: says("--letters"),
-        summary: says("--summary"),
-        version,
-    };
+    return { json: says("--json"), version };
 }
 
 // Loads a program from its Emscripten module factory and learns which views it has.

@@ -1,9 +1,10 @@
-// views.js -- reads what the programs print into the pieces that the page shows.
+// views.js -- reads the two answers of the dialogue that the page shows as printed: the table
+// with its rate (answer 1) and the encoded and decoded text (answer 2); and prints numbers as
+// the programs do.
 //
-// One small function per kind of output, each taking the program's standard output as it was
-// printed. The page computes nothing of its own: every number it shows is a piece of one of
-// these outputs. A function that does not recognise its output returns null, and the page then
-// leaves that panel empty.
+// Each reader takes the program's standard output as it was printed and returns null for
+// output it does not recognise; the page then leaves that panel empty. Everything else the page
+// shows comes from the programs' --json (model.js).
 
 // Output as lines, without the empty piece after the last line end.
 function linesOf(output) {
@@ -54,65 +55,6 @@ export function parseResults(output) {
         return null;
     }
     return { encoded: lines[0], decoded: lines[1] };
-}
-
-// One entry of the trace, "NAME WEIGHT" (a symbol, "space" or "#N" for the Nth parent):
-// {name, weight, text}.
-function traceEntry(text) {
-    const blank = text.lastIndexOf(" ");
-    return blank <= 0 ? null
-                      : { name: text.slice(0, blank), weight: text.slice(blank + 1), text };
-}
-
-// Entries as the trace lists them, after a comma each; null when one is not "NAME WEIGHT".
-function traceEntries(list) {
-    const entries = list.split(", ").map(traceEntry);
-    return entries.includes(null) ? null : entries;
-}
-
-// The build of the tree, as --trace prints it: {leaves, steps}. `leaves` are the entries of the
-// line "Leaves: ..." in their starting order (none for an empty text). Each step is one line
-// "Merge N: ENTRIES -> 0: NAME, 1: NAME, parent #N WEIGHT": {number, line, entries, zero, one,
-// parent}, the live entries in the order the sort left them, the names of the two that join,
-// as the '0' and the '1' child, and the entry of the parent they make. Null for anything else.
-export function parseTrace(output) {
-    const [first, ...merges] = linesOf(output);
-    const leavesLine = /^Leaves: (.*)$/.exec(first ?? "");
-    if (leavesLine === null) {
-        return null;
-    }
-    const leaves = leavesLine[1] === "none" ? [] : traceEntries(leavesLine[1]);
-    const steps = merges.map((line) => {
-        const match = /^Merge (\d+): (.*) -> 0: (.+), 1: (.+), parent (.+)$/.exec(line);
-        if (match === null) {
-            return null;
-        }
-        const [, number, list, zero, one, parent] = match;
-        const entries = traceEntries(list);
-        return entries === null ? null
-            : { number: Number(number), line, entries, zero, one, parent: traceEntry(parent) };
-    });
-    return leaves === null || steps.some((step) => step === null || step.parent === null)
-        ? null : { leaves, steps };
-}
-
-// The Graphviz graph of the tree: the text from its first line ("digraph ..." or "graph ...").
-export function parseDot(output) {
-    const start = output.search(/^(strict\s+)?(di)?graph\b/m);
-    return start < 0 ? null : output.slice(start);
-}
-
-// The figures: [{name, value}] for each "Name: value" line, in the printed order.
-export function parseSummary(output) {
-    const figures = [];
-    for (const line of linesOf(output)) {
-        const match = /^([^:]+):\s(.*)$/.exec(line);
-        if (match === null) {
-            return null;
-        }
-        figures.push({ name: match[1], value: match[2] });
-    }
-    return figures.length > 0 ? figures : null;
 }
 
 // Lines up the encoded text with the decoded text: for each decoded symbol, {letter, code,

@@ -8,7 +8,7 @@
 // ends the whole worker and starts a new one.
 import { loadProgram, inputName, encodedName } from "./programs.js";
 import { parseResults, parseTable } from "./views.js";
-import { readJson, recordFromViews } from "./model.js";
+import { readJson } from "./model.js";
 
 const quiet = "--no-progress";
 
@@ -21,22 +21,13 @@ function output(program, args, bytes) {
     return run.stdout;
 }
 
-// The record of one program's run on `bytes`: from --json where the program has it.
+// The record of one program's run on `bytes`: its --json document, the table and every view.
 function recordOf(program, bytes) {
-    if (program.has.json) {
-        return readJson(output(program, ["--json"], bytes));
+    if (!program.has.json) {
+        throw new Error(`${program.name} has no --json option: the page needs one built from ` +
+                        "the same sources as itself");
     }
-    const record = recordFromViews({
-        program: program.name,
-        table: output(program, ["-q", "-a1"], bytes),
-        trace: output(program, ["--trace"], bytes),
-        summary: program.has.summary ? output(program, ["--summary"], bytes) : "",
-        letters: program.has.letters ? output(program, ["--letters=dot"], bytes) : undefined,
-    });
-    if (record === null) {
-        throw new Error(`the views of ${program.name} were not understood`);
-    }
-    return record;
+    return readJson(output(program, ["--json"], bytes));
 }
 
 // Each piece is asked for on its own, so that one that fails leaves the others.

@@ -1,11 +1,9 @@
-// model.test.mjs -- the run's record: read from a --json document and put together from the
-// text views, and the look-ups the page makes in it (the forest after k merges, a code's path,
-// decoding by hand). The fixtures are the build of " AENT ET" by treecoder, whose ties decide
-// every code.
+// model.test.mjs -- the run's record read from a --json document, and the look-ups the page
+// makes in it (the forest after k merges, a code's path, decoding by hand). The fixture is the
+// build of " AENT ET" by treecoder, whose ties decide every code.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { forestAfter, nodesByName, parseLettersDot, pathOf, readJson, recordFromViews, walk }
-    from "../model.js";
+import { forestAfter, nodesByName, pathOf, readJson, walk } from "../model.js";
 
 const entry = (name, count, weight) => ({ name, count, weight });
 const leaf = (name, count, weight, code) =>
@@ -29,16 +27,19 @@ const fiveJson = {
         { symbol: "T", ascii: 84, count: 2, frequency: 0.25, order: 1, code: "11" },
     ],
     trace: {
+        total: 8,
         start: [space, A, E, N, T],
         merges: [
-            { step: 1, before: [space, A, E, N, T], sorted: [space, E, T, N, A], zero: A, one: N,
-              parent: p1, decided_by_doubles: [] },
-            { step: 2, before: [space, E, T, p1], sorted: [space, E, T, p1], zero: p1, one: T,
-              parent: p2, decided_by_doubles: [] },
-            { step: 3, before: [space, E, p2], sorted: [p2, E, space], zero: space, one: E,
-              parent: p3, decided_by_doubles: [] },
-            { step: 4, before: [p2, p3], sorted: [p2, p3], zero: p3, one: p2, parent: p4,
-              decided_by_doubles: [] },
+            { step: 1, before: [space, A, E, N, T], sorted: [space, E, T, N, A],
+              exact_sorted: [space, E, T, N, A], zero: A, one: N, parent: p1,
+              decided_by_doubles: [], disagreements: [] },
+            { step: 2, before: [space, E, T, p1], sorted: [space, E, T, p1],
+              exact_sorted: [space, E, T, p1], zero: p1, one: T, parent: p2,
+              decided_by_doubles: [], disagreements: [] },
+            { step: 3, before: [space, E, p2], sorted: [p2, E, space], exact_sorted: [p2, E, space],
+              zero: space, one: E, parent: p3, decided_by_doubles: [], disagreements: [] },
+            { step: 4, before: [p2, p3], sorted: [p2, p3], exact_sorted: [p2, p3], zero: p3, one: p2,
+              parent: p4, decided_by_doubles: [], disagreements: [] },
         ],
     },
     tree: inner("#4", 8, 1,
@@ -49,40 +50,17 @@ const fiveJson = {
                       leaf("T", 2, 0.25, "11"))),
     letters: {
         first_seen: " AENT",
-        tree: { symbol: " ", count: 2, left: null, right: { symbol: "A", count: 1, left: null,
-                right: { symbol: "E", count: 2, left: null, right: { symbol: "N", count: 1,
-                left: null, right: { symbol: "T", count: 2, left: null, right: null } } } } },
+        tree: { symbol: " ", count: 2, rank: 3, left: null, right: { symbol: "A", count: 1,
+                rank: 5, left: null, right: { symbol: "E", count: 2, rank: 2, left: null,
+                right: { symbol: "N", count: 1, rank: 4, left: null,
+                right: { symbol: "T", count: 2, rank: 1, left: null, right: null } } } } },
     },
-    summary: { symbols_counted: 8, average_code_length: 2.25, kraft_sum: 1,
-               accounting: { coded_bits: 18, plain_bits: 64 } },
-};
-
-// The same build as the text views print it.
-const fiveViews = {
-    program: "treecoder",
-    table: "Letter ASCII  Occurence Frequency Order  Huffman\n" +
-        "       32     2         0.2500    3      00\n" +
-        "A      65     1         0.1250    5      100\n" +
-        "E      69     2         0.2500    2      01\n" +
-        "N      78     1         0.1250    4      101\n" +
-        "T      84     2         0.2500    1      11\n" +
-        "Compression rate: 71.875000\n",
-    trace: "Leaves: space 0.250000, A 0.125000, E 0.250000, N 0.125000, T 0.250000\n" +
-        "Merge 1: space 0.250000, E 0.250000, T 0.250000, N 0.125000, A 0.125000 -> 0: A, 1: N, parent #1 0.250000\n" +
-        "Merge 2: space 0.250000, E 0.250000, T 0.250000, #1 0.250000 -> 0: #1, 1: T, parent #2 0.500000\n" +
-        "Merge 3: #2 0.500000, E 0.250000, space 0.250000 -> 0: space, 1: E, parent #3 0.500000\n" +
-        "Merge 4: #2 0.500000, #3 0.500000 -> 0: #3, 1: #2, parent #4 1.000000\n",
-    summary: "Symbols counted: 8\nAverage code length: 2.250000 bits per symbol\n",
-    letters: "digraph letter_tree {\n    ordering=out;\n" +
-        "    n0 [shape=box, label=\"space\\ncount 2\\nrank 3\"];\n" +
-        "    n0 -> n1 [label=\"R\", tailport=se];\n" +
-        "    n1 [shape=box, label=\"A\\ncount 1\\nrank 5\"];\n" +
-        "    n1 -> n2 [label=\"R\", tailport=se];\n" +
-        "    n2 [shape=box, label=\"E\\ncount 2\\nrank 2\"];\n" +
-        "    n2 -> n3 [label=\"R\", tailport=se];\n" +
-        "    n3 [shape=box, label=\"N\\ncount 1\\nrank 4\"];\n" +
-        "    n3 -> n4 [label=\"R\", tailport=se];\n" +
-        "    n4 [shape=box, label=\"T\\ncount 2\\nrank 1\"];\n}\n",
+    summary: { characters_read: 8, symbols_counted: 8, uncounted_as_space: 0, left_out: 0,
+               encoded_bits: 18, distinct_symbols: 5, entropy: 2.25, average_code_length: 2.25,
+               efficiency: 100, redundancy: 0, fixed_length_code: 3, kraft_sum: 1,
+               merges_decided_by_doubles: 0,
+               accounting: { counted_bits: 18, uncounted: 0, space_code_length: 2,
+                             encoded_bits: 18, balances: true } },
 };
 
 // Each subtree of a forest as its names in pre-order, the 0 child first.
@@ -102,7 +80,6 @@ const fiveForests = [
 
 describe("the record of a build", () => {
     const fromJson = readJson(JSON.stringify(fiveJson));
-    const fromViews = recordFromViews(fiveViews);
 
     it("reads the --json document: the table, the start, every merge and the tree", () => {
         assert.deepEqual(fromJson.table.map((row) => `${row.symbol}${row.count}:${row.code}`),
@@ -110,22 +87,19 @@ describe("the record of a build", () => {
         assert.deepEqual(fromJson.merges.map((merge) =>
             `${merge.zero.name}+${merge.one.name}=${merge.parent.name}/${merge.parent.count}`),
         ["A+N=#1/2", "#1+T=#2/4", "space+E=#3/4", "#3+#2=#4/8"]);
-        assert.deepEqual(fromJson.summary, {
-            figures: { symbols_counted: 8, average_code_length: 2.25, kraft_sum: 1 },
-            accounting: { coded_bits: 18, plain_bits: 64 } });
+        const { accounting, ...figures } = fiveJson.summary;
+        assert.deepEqual(fromJson.summary, { figures, accounting });
         assert.equal(fromJson.letters.firstSeen, " AENT");
-    });
-
-    it("puts the same build together from the text views", () => {
-        for (const key of ["table", "start", "merges", "tree", "total"]) {
-            assert.deepEqual(fromViews[key], fromJson[key], key);
+        const letters = [];
+        for (let node = fromJson.letters.tree; node !== null; node = node.right) {
+            assert.equal(node.left, null);
+            letters.push(`${node.name}${node.count}#${node.rank}`);
         }
+        assert.deepEqual(letters, ["space2#3", "A1#5", "E2#2", "N1#4", "T2#1"]);
     });
 
     it("gives the forest after every merge, each entry as its subtree in the list's order", () => {
-        for (const record of [fromJson, fromViews]) {
-            assert.deepEqual(fiveForests.map((_, k) => shapes(forestAfter(record, k))), fiveForests);
-        }
+        assert.deepEqual(fiveForests.map((_, k) => shapes(forestAfter(fromJson, k))), fiveForests);
     });
 
     it("gives the path of every code from the root to its leaf", () => {
@@ -136,19 +110,6 @@ describe("the record of a build", () => {
             assert.equal(path[0].name, "#4");
         }
         assert.deepEqual(pathOf(fromJson.tree, "10").map((node) => node.name), ["#4", "#2", "#1"]);
-    });
-
-    it("reads the letter search tree from --letters=dot, missing children included", () => {
-        const letters = parseLettersDot(fiveViews.letters);
-        const chain = [];
-        for (let node = letters.tree; node !== null; node = node.right) {
-            assert.equal(node.left, null);
-            chain.push(`${node.name}${node.count}`);
-        }
-        assert.deepEqual(chain, ["space2", "A1", "E2", "N1", "T2"]);
-        assert.deepEqual(parseLettersDot("digraph letter_tree {\n    ordering=out;\n}\n"),
-                         { firstSeen: "", tree: null });
-        assert.equal(parseLettersDot("Usage: treecoder\n"), null);
     });
 });
 
@@ -166,10 +127,26 @@ describe("readJson on the edge cases", () => {
               assert.deepEqual(shapes(forestAfter(record, 0)), ["A"]);
               assert.equal(record.tree.code, "");
           } },
-        { name: "the orders that only the doubles decide, by name",
+        { name: "the orders that only the doubles decide, by name, and the pairs they flip",
           document: { ...fiveJson, trace: { ...fiveJson.trace, merges: [
-              { ...fiveJson.trace.merges[0], decided_by_doubles: ["#1", "T"] }] } },
-          check: (record) => assert.deepEqual(record.merges[0].decidedByDoubles, ["#1", "T"]) },
+              { ...fiveJson.trace.merges[0], decided_by_doubles: ["N", "#4"], disagreements: [
+                  { first: entry("N", 3, 0.17647058823529413),
+                    second: entry("#4", 3, 0.1764705882352941) }] }] } },
+          check: (record) => {
+              assert.deepEqual(record.merges[0].decidedByDoubles, ["N", "#4"]);
+              assert.deepEqual(record.merges[0].disagreements, [
+                  { first: entry("N", 3, 0.17647058823529413),
+                    second: entry("#4", 3, 0.1764705882352941) }]);
+          } },
+        { name: "a weight that is not a number: null in JSON, NaN here",
+          document: { ...fiveJson, table: [{ ...fiveJson.table[0], count: 0, frequency: null }],
+                      trace: { total: 0, start: [{ name: "space", count: 0, weight: null }],
+                               merges: [] }, tree: leaf("space", 0, null, "") },
+          check: (record) => {
+              assert.ok(Number.isNaN(record.table[0].frequency));
+              assert.ok(Number.isNaN(record.start[0].weight));
+              assert.ok(Number.isNaN(record.tree.weight));
+          } },
         { name: "a document without a trace is refused", document: { table: [] },
           check: null },
         { name: "an inner node without its 1 child is refused",

@@ -49,11 +49,19 @@ function printedRow(cells) {
 }
 
 // The build as --trace prints it: the starting names and, for each merge, the sorted names,
-// the 0 and the 1 child and the parent.
+// the 0 and the 1 child and the parent. A merge's line goes on in lines indented by four; the
+// note on an order that only the doubles decide starts with "    *" and is skipped.
 function nativeBuild(name, bytes) {
-    const [leaves, ...merges] = nativeView(name, "--trace", bytes).split("\n")
-        .filter((line) => line !== "");
-    const names = (list) => list.split(", ").map((entry) => entry.slice(0, entry.lastIndexOf(" ")));
+    const lines = [];
+    for (const line of nativeView(name, "--trace", bytes).split("\n")) {
+        if (/^ {4}[^ *]/.test(line)) {
+            lines[lines.length - 1] += ` ${line.trim()}`;
+        } else if (/^(Leaves|Merge)/.test(line)) {
+            lines.push(line);
+        }
+    }
+    const [leaves, ...merges] = lines;
+    const names = (list) => list.split(", ").map((entry) => entry.split(" ")[0]);
     return {
         start: leaves === "Leaves: none" ? [] : names(leaves.slice("Leaves: ".length)),
         merges: merges.map((line) => {
@@ -195,6 +203,8 @@ async function shown() {
             accountedRate: [...document.querySelectorAll("#accounting tfoot tr")]
                 .find((row) => row.cells[0].textContent.startsWith("Compression rate"))
                 ?.cells[1].textContent,
+            accounting: [...document.querySelectorAll("#accounting tfoot tr")].slice(0, 3)
+                .map((row) => row.cells[1].textContent),
         };
     });
 }
@@ -233,12 +243,18 @@ for (const text of texts) {
                 assert.equal(seen.decoded, text.decodedBy?.[name] ?? folded(text.bytes));
             });
 
-            it("shows the figures that --summary prints", () => {
-                const figures = nativeView(name, "--summary", text.bytes).split("\n")
-                    .filter((line) => line !== "");
-                assert.deepEqual(seen.summary.map(([figure, value]) => `${figure}: ${value}`),
-                                 figures);
-            });
+            it("shows the figures that --summary prints, and the same accounting of the bits",
+               () => {
+                   // The figures, then the sum of the bits: a title line and its numbers.
+                   const lines = nativeView(name, "--summary", text.bytes).split("\n")
+                       .filter((line) => line !== "");
+                   assert.deepEqual(seen.summary.map(([figure, value]) => `${figure}: ${value}`),
+                                    lines.slice(0, -2));
+                   const [, counted, uncounted, encoded] =
+                       /^ {4}(\d+) \+ (\d+) \S+ \d+ = (\d+)/.exec(lines.at(-1));  // × in UTF-8
+                   assert.deepEqual([seen.accounting[0], seen.accounting[2]], [counted, encoded]);
+                   assert.ok(seen.accounting[1].startsWith(`${uncounted} × `));
+               });
 
             it("fills in each figure's formula with numbers that come to the printed value", () => {
                 const results = seen.explained.filter(([, value]) => /^\d/.test(value))
@@ -357,6 +373,36 @@ describe("the page itself", () => {
            assert.match(inside.end, /^The bits end inside a code: 10 leads to #1/);
            assert.deepEqual(tracedPath(await drawing(page)), { code: "10", end: "#1", marked: 3 });
        });
+
+    it("names, with both weights, the entries whose order only the doubles decide", async () => {
+        const text = "noughts and ones,";
+        const merges = JSON.parse(nativeView("treecoder", "--json", Buffer.from(text))).trace.merges;
+        const decided = merges.filter((merge) => merge.decided_by_doubles.length > 0);
+        assert.ok(decided.length > 0);
+        for (const merge of decided) {
+            await page.goto(`${server.url}index.html?${new URLSearchParams({ text, step: merge.step })}`);
+            await updated(0, text.length);
+            const shown = await page.evaluate(() => ({
+                note: document.querySelector("#trace .doubles")?.textContent ?? "",
+                marked: [...document.querySelectorAll("#trace li.doubled")]
+                    .map((entry) => entry.dataset.name),
+            }));
+            for (const { first, second } of merge.disagreements) {
+                for (const entry of [first, second]) {
+                    assert.ok(shown.note.includes(`weight ${entry.weight})`), shown.note);
+                }
+            }
+            // Each such entry is marked in the list before and in the list after the sort.
+            assert.deepEqual(shown.marked.sort(),
+                             [...merge.decided_by_doubles, ...merge.decided_by_doubles].sort());
+        }
+        const quiet = await page.evaluate(() => {
+            document.getElementById("step").value = "1";
+            document.getElementById("step").dispatchEvent(new Event("input"));
+            return document.querySelector("#trace .doubles");
+        });
+        assert.equal(quiet, null);
+    });
 
     it("opens at the step of its link and keeps the focus on Next at the last merge",
        async () => {

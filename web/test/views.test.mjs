@@ -1,8 +1,8 @@
-// views.test.mjs -- the readers of the programs' output, on outputs as the programs print them.
+// views.test.mjs -- the readers of the answers' output, on outputs as the programs print them,
+// and numbers printed as printf prints them.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { alignCodes, fixed, parseDot, parseResults, parseSummary, parseTable, parseTrace }
-    from "../views.js";
+import { alignCodes, fixed, parseResults, parseTable } from "../views.js";
 
 const header = "Letter ASCII  Occurence Frequency Order  Huffman\n";
 const row = "A      65     1         1.0000    1      \n";
@@ -40,74 +40,6 @@ describe("parseResults", () => {
     for (const { name, output, results } of cases) {
         it(name, () => assert.deepEqual(parseResults(output), results));
     }
-});
-
-describe("parseTrace", () => {
-    const entry = (name, weight) => ({ name, weight, text: `${name} ${weight}` });
-
-    it("finds the leaves, each merge's live entries, the two that join and their parent", () => {
-        const merges = [
-            "Merge 1: T 0.500000, space 0.250000, A 0.250000 -> 0: A, 1: space, " +
-                "parent #1 0.500000",
-            "Merge 2: T 0.500000, #1 0.500000 -> 0: #1, 1: T, parent #2 1.000000",
-        ];
-        const trace = parseTrace(`Leaves: space 0.250000, A 0.250000, T 0.500000\n` +
-                                 `${merges.join("\n")}\n`);
-        assert.deepEqual(trace, {
-            leaves: [entry("space", "0.250000"), entry("A", "0.250000"), entry("T", "0.500000")],
-            steps: [
-                { number: 1, line: merges[0], zero: "A", one: "space",
-                  entries: [entry("T", "0.500000"), entry("space", "0.250000"),
-                            entry("A", "0.250000")],
-                  parent: entry("#1", "0.500000") },
-                { number: 2, line: merges[1], zero: "#1", one: "T",
-                  entries: [entry("T", "0.500000"), entry("#1", "0.500000")],
-                  parent: entry("#2", "1.000000") },
-            ],
-        });
-    });
-
-    const cases = [
-        { name: "no symbol", output: "Leaves: none\n", trace: { leaves: [], steps: [] } },
-        { name: "one symbol", output: "Leaves: A 1.000000\n",
-          trace: { leaves: [entry("A", "1.000000")], steps: [] } },
-        { name: "no leaves line", output: "Merge 1: A 1, B 1 -> 0: B, 1: A, parent #1 2\n",
-          trace: null },
-        { name: "a merge line without its outcome", output: "Leaves: A 1, B 1\nMerge 1: A 1, B 1\n",
-          trace: null },
-        { name: "an entry without a weight", output: "Leaves: A, B 1\n", trace: null },
-    ];
-    for (const { name, output, trace } of cases) {
-        it(name, () => assert.deepEqual(parseTrace(output), trace));
-    }
-});
-
-describe("parseDot", () => {
-    const cases = [
-        { name: "a graph alone", output: "digraph huffman {\n  a -> b;\n}\n",
-          dot: "digraph huffman {\n  a -> b;\n}\n" },
-        { name: "a graph after other lines", output: "Merge 1: x\nstrict digraph {\n}\n",
-          dot: "strict digraph {\n}\n" },
-        { name: "no graph", output: "Usage: treecoder [OPTION]... [INPUT]\n", dot: null },
-    ];
-    for (const { name, output, dot } of cases) {
-        it(name, () => assert.equal(parseDot(output), dot));
-    }
-});
-
-describe("parseSummary", () => {
-    it("reads the figures in their order, n/a included", () => {
-        assert.deepEqual(parseSummary("Symbols counted: 0\nEntropy: n/a\nEfficiency: 99.09%\n"), [
-            { name: "Symbols counted", value: "0" },
-            { name: "Entropy", value: "n/a" },
-            { name: "Efficiency", value: "99.09%" },
-        ]);
-    });
-
-    it("gives null for anything else", () => {
-        assert.equal(parseSummary(""), null);
-        assert.equal(parseSummary("Usage: treecoder [OPTION]... [INPUT]\n  --summary\n"), null);
-    });
 });
 
 describe("alignCodes", () => {
