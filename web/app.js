@@ -305,6 +305,9 @@ function entryList(entries, { marks = new Map(), ties = new Set(), doubles = new
         if (doubles.has(entry.name)) {
             item.classList.add("doubled");  // its weight is shown in full, with a star
         }
+        if (item.dataset.bit !== undefined) {
+            item.append(cell("span", item.dataset.bit, "bit"), " ");
+        }
         item.append(cell("span", entry.name, "name"), " ", cell("span", `\u00d7${entry.count}`, "count"),
                     " ", cell("span", doubles.has(entry.name) ? `${entry.weight}*`
                                                               : weightText(entry.weight), "weight"));
@@ -791,16 +794,20 @@ function enterBit(bit) {
 function shareLink() {
     const share = byId("share");
     share.hidden = state.bytes !== null || byId("text").value.length > longestLinkedText;
+    if (share.hidden) {
+        share.href = "";
+        return;
+    }
     const link = new URL(window.location.href);
     link.search = "";
     link.searchParams.set("store", byId("store").value);
     link.searchParams.set("text", byId("text").value);
     link.searchParams.set("step", String(state.step));
-    share.href = share.hidden ? "" : link.href;
+    share.href = link.href;
 }
 
-// The reader waits from the key, not from the input event: on a long text the browser's own
-// update of the box comes between the two. Event times are on the clock of performance.now().
+// The reader waits from the key, not from the input event: on a long text the browser's update
+// of the box comes between the two. Event times are on the clock of performance.now().
 function edited(event = null) {
     const key = state.keyAt;
     state.keyAt = 0;

@@ -474,20 +474,28 @@ describe("the page itself", () => {
            assert.ok(answers.length >= 2 && Math.max(...answers) < 250, `answers: ${answers} ms`);
 
            // A key pressed at the end: the time shown is the reader's wait, from the key to the
-           // panels on the screen.
+           // panels on the screen, as the page's own clock sees the two.
            const before = await revision(page);
            await page.focus("#text");
            await page.keyboard.press("End");
-           const pressed = Date.now();
+           await page.evaluate(() => {
+               window.keyAt = null;
+               addEventListener("keydown", (event) => { window.keyAt = event.timeStamp; },
+                                { once: true, capture: true });
+               new MutationObserver((_, observer) => {
+                   window.shownAt = performance.now();
+                   observer.disconnect();
+               }).observe(document.body, { attributeFilter: ["data-revision"] });
+           });
            await page.keyboard.press("c");
            await updated(before, 2 ** 20 + 1);
-           const measured = Date.now() - pressed;
            const waited = await page.evaluate(() => ({
+               measured: window.shownAt - window.keyAt,
                shown: Number(document.body.dataset.waitedMs),
                status: document.getElementById("status").textContent,
            }));
-           assert.ok(waited.shown >= measured - 150 && waited.shown <= measured + 20,
-                     `shown ${waited.shown} ms, measured ${measured} ms`);
+           assert.ok(waited.shown >= waited.measured - 20 && waited.shown <= waited.measured + 2,
+                     JSON.stringify(waited));
            assert.match(waited.status, new RegExp(`shown ${waited.shown.toFixed(0)} ms after`));
        });
 
@@ -534,17 +542,52 @@ describe("the page itself", () => {
                assert.ok(Math.abs(await widthOf() - before * 1.25) < 1);
            });
 
-        it(`has no serious or critical accessibility violation at ${width} px`, async () => {
+        it(`has no serious or critical accessibility violation, every text at 4.5:1, at ${width} px`,
+           async () => {
             await page.setViewport({ width, height: 900 });
             await page.goto(`${server.url}index.html?text=${encodeURIComponent(" AENT ET")}&step=2`);
             await updated(0, 8);
             await page.evaluate(axeSource);
-            const violations = await page.evaluate(async () =>
-                (await window.axe.run(document)).violations
-                    .filter((violation) => ["serious", "critical"].includes(violation.impact))
-                    .map((violation) => `${violation.id}: ${violation.nodes.map((node) =>
-                        node.target.join(" ")).slice(0, 5).join(", ")}`));
+            const { violations, lowContrast, measured } = await page.evaluate(async () => {
+                const results = await window.axe.run(document);
+                // axe leaves a text of one character, such as a 0 or 1 badge, undecided, and
+                // does not look into SVG: those are measured here, on their own backgrounds.
+                const rgb = (colour) => colour.match(/[\d.]+/g).map(Number);
+                const luminance = (colour) => {
+                    const [r, g, b] = rgb(colour).slice(0, 3).map((value) => {
+                        const c = value / 255;
+                        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+                    });
+                    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+                };
+                const contrast = (one, two) => {
+                    const [light, dark] = [luminance(one), luminance(two)].sort((a, b) => b - a);
+                    return (light + 0.05) / (dark + 0.05);
+                };
+                const undecided = (results.incomplete.find((rule) => rule.id === "color-contrast")
+                    ?.nodes ?? []).map((node) => document.querySelector(node.target[0]))
+                    .filter((element) => element !== null)
+                    .map((element) => [element, getComputedStyle(element).color,
+                                       getComputedStyle(element).backgroundColor])
+                    .filter(([, , background]) => (rgb(background)[3] ?? 1) === 1);
+                const labels = [...document.querySelectorAll(".tree-view .node")]
+                    .map((node) => [node, getComputedStyle(node.querySelector("tspan")).fill,
+                                    getComputedStyle(node.querySelector("rect")).fill]);
+                return {
+                    violations: results.violations
+                        .filter((violation) => ["serious", "critical"].includes(violation.impact))
+                        .map((violation) => `${violation.id}: ${violation.nodes.map((node) =>
+                            node.target.join(" ")).slice(0, 5).join(", ")}`),
+                    measured: undecided.length + labels.length,
+                    lowContrast: [...undecided, ...labels]
+                        .filter(([, ink, paper]) => contrast(ink, paper) < 4.5)
+                        .map(([element, ink, paper]) => `${element.className.baseVal ??
+                            element.className} ${ink} on ${paper}`),
+                };
+            });
             assert.deepEqual(violations, []);
+            assert.deepEqual(lowContrast, []);
+            assert.ok(measured >= 10, `${measured} texts measured`);  // the badges and the labels
         });
     }
 
