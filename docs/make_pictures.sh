@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Draws the pictures of the README from the code as it stands: the Huffman tree of the sample
-# text, rendered by Graphviz. Builds the release preset first when treecoder is not built yet.
+# text, rendered by Graphviz, and the playground on the sample text (docs/playground.png), taken
+# in headless Chromium when the page is built (web/build.sh). Builds the release preset first
+# when treecoder is not built yet.
 # Usage: docs/make_pictures.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,3 +14,8 @@ if [ ! -x "$build/treecoder/treecoder" ]; then
 fi
 "$build/treecoder/treecoder" --tree=dot examples/IronHeel.txt | dot -Tsvg -o docs/tree.svg
 echo "wrote docs/tree.svg"
+if [ -f build/web/index.html ] && command -v chromium >/dev/null && [ -d web/node_modules ]; then
+    node web/test/screenshot.mjs docs/playground.png
+else
+    echo "docs/playground.png left as it is: it needs the page built (web/build.sh) and chromium"
+fi

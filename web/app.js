@@ -211,14 +211,14 @@ function traceRow(row) {
 // ---- the build: the forest of the step, and the step explained
 
 function describeHuffman(node) {
+    // A leaf's code is the path to it, spelt by the edges and traced on demand: the boxes stay
+    // narrow enough for a whole tree of 27 leaves to be read on a laptop.
     const lines = [node.name, `count ${node.count}`, weightText(node.weight)];
-    if (isLeaf(node)) {
-        lines.push(`code ${node.code || "-"}`);
-    }
+    const code = isLeaf(node) ? `, code ${node.code || "(empty)"}` : "";
     return {
         key: node.name, lines, leaf: isLeaf(node),
         children: isLeaf(node) ? [null, null] : [node.zero, node.one],
-        title: `${shownName(node.name)}: count ${node.count}, weight ${node.weight}`,
+        title: `${shownName(node.name)}: count ${node.count}, weight ${node.weight}${code}`,
     };
 }
 

@@ -1,5 +1,8 @@
 // screenshot.mjs -- docs/playground.png: the built page on the sample text, as a class sees it.
 //
+// The build stands at its last merge, the two entries that join set apart, the tree fitted to
+// the panel, and the code of a row of the table, T's, traced in it. The picture ends below the
+// build, the panel a class looks at first.
 // Run from anywhere after web/build.sh: node web/test/screenshot.mjs [OUTPUT.png]
 import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
@@ -17,18 +20,17 @@ try {
     const before = await revision(page);
     await (await page.$("#file")).uploadFile(path.join(sourceRoot, "examples/IronHeel.txt"));
     await settled(page, before);
-    // The trace is shown a few merges in, where the highlighted pair has something to show.
-    const next = await page.$("#trace button:last-of-type");
-    for (let step = 0; next !== null && step < 3; ++step) {
-        await next.click();
+    await page.click("#zoom-fit");
+    await page.focus("#table tbody tr[tabindex='0']");
+    for (let row = 0; row < 20; ++row) {
+        await page.keyboard.press("ArrowDown");
     }
-    // A symbol set apart, as the keyboard leaves it: the fifth.
-    await page.focus("#encoded");
-    await page.keyboard.press("Home");
-    for (let step = 0; step < 4; ++step) {
-        await page.keyboard.press("ArrowRight");
-    }
-    await page.screenshot({ path: output, fullPage: true });
+    // The text, the table and the build: the rest of the page is below the fold of a README.
+    const bottom = await page.$eval(".build-panel", (panel) =>
+        panel.getBoundingClientRect().bottom + window.scrollY + 16);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.screenshot({ path: output, clip: { x: 0, y: 0, width: 1600, height: Math.ceil(bottom) },
+                            captureBeyondViewport: true });
     console.log(`wrote ${output} (${readFileSync(output).length} bytes)`);
 } finally {
     await chromium.close();
