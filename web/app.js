@@ -125,7 +125,7 @@ function showBusy() {
     }
     document.querySelector("main").setAttribute("aria-busy", "true");
     byId("status").replaceChildren(cell("span", "", "spinner"),
-        state.ready || state.shown ? "Coding the text\u2026" : "Loading the programs\u2026");
+        state.ready || state.shown ? "Coding the text…" : "Loading the programs…");
     byId("status").firstChild.setAttribute("aria-hidden", "true");
 }
 
@@ -205,7 +205,8 @@ function showTable(table) {
 }
 
 function traceRow(row) {
-    traceCode(row.dataset.code, `${shownSymbol(row.dataset.symbol)}, code ${row.dataset.code || "(empty)"}`);
+    const { symbol, code } = row.dataset;
+    traceCode(code, `${shownSymbol(symbol)}, code ${code || "(empty)"}`);
 }
 
 // ---- the build: the forest of the step, and the step explained
@@ -308,9 +309,9 @@ function entryList(entries, { marks = new Map(), ties = new Set(), doubles = new
         if (item.dataset.bit !== undefined) {
             item.append(cell("span", item.dataset.bit, "bit"), " ");
         }
-        item.append(cell("span", entry.name, "name"), " ", cell("span", `\u00d7${entry.count}`, "count"),
-                    " ", cell("span", doubles.has(entry.name) ? `${entry.weight}*`
-                                                              : weightText(entry.weight), "weight"));
+        const weight = doubles.has(entry.name) ? `${entry.weight}*` : weightText(entry.weight);
+        item.append(cell("span", entry.name, "name"), " ", cell("span", `×${entry.count}`, "count"),
+                    " ", cell("span", weight, "weight"));
         list.append(item);
     }
     return list;
@@ -352,7 +353,8 @@ function explainStep(current) {
             : "treecoder starts from its search tree of letters, read in pre-order (see the " +
               "search tree below).";
         panel.append(cell("h3", "The leaves in their starting order"),
-                     current.start.length > 0 ? entryList(current.start, { ties: tiedNames(current.start) })
+                     current.start.length > 0
+                         ? entryList(current.start, { ties: tiedNames(current.start) })
                                               : cell("p", "No symbol was counted."),
                      cell("p", origin));
         return;
@@ -379,7 +381,8 @@ function explainStep(current) {
         const pairs = merge.disagreements.map(({ first, second }) =>
             `${shownName(first.name)} (${first.count}/${total}, weight ${first.weight}) stands ` +
             `before ${shownName(second.name)} (${second.count}/${total}, weight ${second.weight})`);
-        panel.append(cell("p", `Only the doubles decide this order: ${pairs.join("; ")}. ` +
+        panel.append(cell("p", "Only the doubles decide this order (the starred entries): " +
+                               `${pairs.join("; ")}. ` +
                                "The counts would tie or go the other way; a parent weighs the " +
                                "sum of its children's doubles, which can miss the double of its " +
                                "exact fraction by the last bit.", "doubles"));
@@ -450,7 +453,7 @@ function showEncoded(results, table) {
     encoded.replaceChildren();
     decoded.textContent = results?.decoded.slice(0, shownCharacters) ?? "";
     if (results !== null && results.decoded.length > shownCharacters) {
-        decoded.append(cell("p", `\u2026 and ${results.decoded.length - shownCharacters} ` +
+        decoded.append(cell("p", `… and ${results.decoded.length - shownCharacters} ` +
                                  "more symbols, not shown.", "note"));
     }
     if (results === null) {
@@ -465,7 +468,7 @@ function showEncoded(results, table) {
         const symbol = document.createElement("span");
         symbol.className = "sym";
         symbol.dataset.index = index;
-        symbol.append(cell("span", piece.letter === " " ? "\u2423" : piece.letter, "letter"),
+        symbol.append(cell("span", piece.letter === " " ? "␣" : piece.letter, "letter"),
                       cell("span", piece.code, "code"));
         fragment.append(symbol);
     });
@@ -570,46 +573,58 @@ function printedFigure(name, value) {
 
 // The formula of each figure and its numbers filled in from the table and the other figures.
 function explanations(current) {
-    const figures = current.summary.figures;
-    const accounting = current.summary.accounting;
+    const { figures, accounting } = current.summary;
     const rows = current.table.filter((row) => row.count > 0);
     const total = rows.reduce((sum, row) => sum + row.count, 0);
     const bits = rows.reduce((sum, row) => sum + row.count * row.code.length, 0);
-    const entropy = rows.reduce((sum, row) => sum + row.count / total * Math.log2(total / row.count), 0);
+    const entropy = rows.reduce((sum, { count }) => sum + count / total * Math.log2(total / count),
+                                0);
     const average = total === 0 ? NaN : bits / total;
-    const few = (terms) => (terms.length > 6 ? [...terms.slice(0, 5), "\u2026"] : terms).join(" + ");
+    // A long sum shows its first five terms.
+    const plus = (terms) => (terms.length > 6 ? [...terms.slice(0, 5), "…"] : terms).join(" + ");
+    const entropyTerms = plus(rows.map(({ count }) => `${count}/${total}·log₂(${total}/${count})`));
+    const lengthTerms = plus(rows.map((row) => `${row.count}·${row.code.length}`));
     // Every row of the table has a leaf, the one leaf of a one-symbol tree with the empty code.
-    const kraft = current.table.reduce((sum, row) => sum + 2 ** -row.code.length, 0);
+    const kraft = current.table.reduce((kraftSum, row) => kraftSum + 2 ** -row.code.length, 0);
+    const kraftTerms = plus(current.table.map((row) => `2^−${row.code.length}`)) || "nothing";
     const doubled = current.merges.filter((merge) => merge.decidedByDoubles.length > 0);
     const none = "no symbol was counted";
+    const counted = (text) => (total === 0 ? none : text);
     return {
-        characters_read: ["every byte of the input, whatever it is",
-                          `${figures.characters_read}`],
+        characters_read: ["every byte of the input, whatever it is", `${figures.characters_read}`],
         symbols_counted: ["N = the sum of the counts",
-                          `${few(rows.map((row) => row.count)) || "0"} = ${total}`],
+                          `${plus(rows.map((row) => row.count)) || "0"} = ${total}`],
         uncounted_as_space: ["characters the count skips (line ends, digits, other marks) and " +
                              "the encoder codes with the space's code",
-                             `${figures.characters_read} read \u2212 ${total} counted \u2212 ` +
+                             `${figures.characters_read} read − ${total} counted − ` +
                              `${figures.left_out} left out = ${figures.uncounted_as_space}`],
         left_out: ["those characters when the space has no code (treecoder on a text without " +
                    "a space): nothing is written for them", `${figures.left_out}`],
-        encoded_bits: ["\u03a3 count \u00b7 code length + uncounted \u00b7 length of the space's code",
-                       accounting === null ? "" : `${accounting.counted_bits} + ` +
-                       `${accounting.uncounted} \u00b7 ${accounting.space_code_length ?? 0} = ` +
-                       `${accounting.encoded_bits}`],
+        encoded_bits: ["Σ count · code length + uncounted · length of the space's code",
+                       accounting === null ? ""
+                           : `${accounting.counted_bits} + ${accounting.uncounted} · ` +
+                             `${accounting.space_code_length ?? 0} = ${accounting.encoded_bits}`],
         distinct_symbols: ["D = the symbols with a count above 0", `${rows.length}`],
-        entropy: ["H = \u03a3 p \u00b7 log\u2082(1/p), p = count / N",
-                  total === 0 ? none : `${few(rows.map((row) => `${row.count}/${total}\u00b7log\u2082(${total}/${row.count})`))} = ${fixed(entropy)}`],
-        average_code_length: ["L = \u03a3 count \u00b7 code length / N",
-                              total === 0 ? none : `(${few(rows.map((row) => `${row.count}\u00b7${row.code.length}`))}) / ${total} = ${bits} / ${total} = ${fixed(average)}`],
-        efficiency: ["H / L, in percent", average > 0 ? `${fixed(entropy)} / ${fixed(average)} = ${fixed(100 * entropy / average, 2)}%` : "L is 0: no figure"],
-        redundancy: ["L \u2212 H", total === 0 ? none : `${fixed(average)} \u2212 ${fixed(entropy)} = ${fixed(average - entropy)}`],
-        fixed_length_code: ["\u2308log\u2082 D\u2309 bits, the fewest that tell D symbols apart",
-                            rows.length === 0 ? none : `\u2308log\u2082 ${rows.length}\u2309 = ${Math.ceil(Math.log2(rows.length))}`],
-        kraft_sum: ["\u03a3 2^\u2212(code length) over the leaves of the tree",
-                    `${few(current.table.map((row) => `2^\u2212${row.code.length}`)) || "nothing"} = ${fixed(kraft)}`],
-        merges_decided_by_doubles: ["merges whose sort the exact counts would order otherwise",
-                                    `${doubled.map((merge) => `merge ${merge.step}`).join(", ") || "no merge"} = ${doubled.length}`],
+        entropy: ["H = Σ p · log₂(1/p), p = count / N",
+                  counted(`${entropyTerms} = ${fixed(entropy)}`)],
+        average_code_length: ["L = Σ count · code length / N",
+                              counted(`(${lengthTerms}) / ${total} = ${bits} / ${total} = ` +
+                                      fixed(average))],
+        efficiency: ["H / L, in percent",
+                     average > 0 ? `${fixed(entropy)} / ${fixed(average)} = ` +
+                                   `${fixed(100 * entropy / average, 2)}%`
+                                 : "L is 0: no figure"],
+        redundancy: ["L − H", counted(`${fixed(average)} − ${fixed(entropy)} = ` +
+                                      fixed(average - entropy))],
+        fixed_length_code: ["⌈log₂ D⌉ bits, the fewest that tell D symbols apart",
+                            counted(`⌈log₂ ${rows.length}⌉ = ` +
+                                    `${Math.ceil(Math.log2(rows.length))}`)],
+        kraft_sum: ["Σ 2^−(code length) over the leaves of the tree",
+                    `${kraftTerms} = ${fixed(kraft)}`],
+        merges_decided_by_doubles: [
+            "merges whose sort the exact counts would order otherwise",
+            `${doubled.map((merge) => `merge ${merge.step}`).join(", ") || "no merge"} = ` +
+            `${doubled.length}`],
     };
 }
 
@@ -653,7 +668,7 @@ function showSummary(current) {
         const tr = document.createElement("tr");
         tr.append(cell("td", nameOfSymbol(row.symbol)), cell("td", String(row.count)),
                   cell("td", row.code || "(empty)", "mono"),
-                  cell("td", `${row.count} \u00d7 ${row.code.length} = ${row.count * row.code.length}`));
+                  cell("td", `${row.count} × ${row.code.length} = ${row.count * row.code.length}`));
         tbody.append(tr);
     }
     const foot = document.createElement("tfoot");
@@ -668,18 +683,18 @@ function showSummary(current) {
     const sums = current.summary.accounting;
     const read = current.summary.figures.characters_read;
     if (sums !== null) {
-        line("Bits of the symbols counted, \u03a3 count \u00d7 code length", String(sums.counted_bits));
+        line("Bits of the symbols counted, Σ count × code length", String(sums.counted_bits));
         line("Bits of the characters coded as a space without being counted",
              sums.space_code_length === null
-                 ? `${sums.uncounted} \u00d7 nothing: the space has no code, so they are left out`
-                 : `${sums.uncounted} \u00d7 ${sums.space_code_length} = ` +
+                 ? `${sums.uncounted} × nothing: the space has no code, so they are left out`
+                 : `${sums.uncounted} × ${sums.space_code_length} = ` +
                    `${sums.uncounted * sums.space_code_length}`);
         line("Encoded bits, one character each in the encoded file",
              `${sums.encoded_bits}${sums.balances ? "" : " (the text changed while it was read)"}`);
-        line("Plain bits, 8 per character read", `8 \u00d7 ${read} = ${8 * read}`);
-        line("Compression rate = 100 \u2212 100 \u00d7 encoded / plain",
+        line("Plain bits, 8 per character read", `8 × ${read} = ${8 * read}`);
+        line("Compression rate = 100 − 100 × encoded / plain",
              read === 0 ? "no character read: 0" :
-             `100 \u2212 100 \u00d7 ${sums.encoded_bits} / ${8 * read} = ` +
+             `100 − 100 × ${sums.encoded_bits} / ${8 * read} = ` +
              `${fixed(100 - 100 * sums.encoded_bits / (8 * read))}`);
     }
     accounting.append(headRow(["Symbol", "Count", "Code", "Bits"]), tbody, foot);
@@ -699,7 +714,8 @@ function showCompare(answer) {
     const mine = answer.record.value ?? null;
     const other = answer.other.value ?? null;
     if (mine === null || other === null) {
-        table.append(cell("caption", `The other program could not be run: ${answer.other.missing ?? answer.record.missing}`));
+        table.append(cell("caption", "The other program could not be run: " +
+                                     `${answer.other.missing ?? answer.record.missing}`));
         return;
     }
     const [tree, fixedTable] = answer.store === "tree" ? [mine, other] : [other, mine];
@@ -727,7 +743,8 @@ function showCompare(answer) {
     const th = cell("th", "Average code length");
     th.scope = "row";
     th.colSpan = 2;
-    average.append(th, cell("td", averageOf(tree), "mono"), cell("td", averageOf(fixedTable), "mono"));
+    average.append(th, cell("td", averageOf(tree), "mono"),
+                   cell("td", averageOf(fixedTable), "mono"));
     foot.append(average);
     table.append(thead, tbody, foot);
     const absent = fixedTable.table.filter((row) => row.count === 0).length;
@@ -750,14 +767,15 @@ function showHand() {
     const tree = current?.tree ?? null;
     const reached = walk(tree, state.handBits);
     byId("hand-bits").textContent = state.handBits || "(none yet)";
-    byId("hand-output").textContent = reached.decoded.replace(/ /g, "\u2423");
+    byId("hand-output").textContent = reached.decoded.replace(/ /g, "␣");
     byId("hand-output").dataset.text = reached.decoded;
     let at;
     let end = "";
     if (tree === null) {
         at = "There is no tree to walk: the text has no symbol.";
     } else if (isLeaf(tree)) {
-        at = `The tree is one leaf, ${shownSymbol(tree.symbol)}, whose code is empty: no bit leads anywhere.`;
+        at = `The tree is one leaf, ${shownSymbol(tree.symbol)}, whose code is empty: no bit ` +
+             "leads anywhere.";
         if (reached.stuck) {
             end = "These bits decode to nothing in a tree of one leaf.";
         }
@@ -905,7 +923,8 @@ function wire() {
     byId("zoom-fit").addEventListener("click", () => {
         const svg = byId("tree").querySelector("svg");
         if (svg !== null) {
-            state.zoom = Math.min(1, (byId("tree").clientWidth - 8) / Number(svg.getAttribute("width")));
+            const width = Number(svg.getAttribute("width"));
+            state.zoom = Math.min(1, (byId("tree").clientWidth - 8) / width);
             applyZoom();
         }
     });
@@ -913,7 +932,8 @@ function wire() {
         let drag = null;
         view.addEventListener("pointerdown", (event) => {
             if (event.pointerType === "mouse" && event.button === 0) {
-                drag = { x: event.clientX, y: event.clientY, left: view.scrollLeft, top: view.scrollTop };
+                drag = { x: event.clientX, y: event.clientY, left: view.scrollLeft,
+                         top: view.scrollTop };
             }
         });
         view.addEventListener("pointermove", (event) => {

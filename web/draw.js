@@ -31,7 +31,8 @@ function element(name, attributes = {}, text = null) {
 // `children` is [left, right], either of which may be null (a search tree's missing child).
 // With `inOrder`, every node takes a column of its own in in-order (a search tree, read left to
 // right in the order of its keys); otherwise only leaves do and an inner node stands above the
-// middle of its two children. `edgeLabels` name the left and the right edge. Returns {svg, width, height}, width and height in pixels at zoom 1.
+// middle of its two children. `edgeLabels` name the left and the right edge. Returns {svg,
+// width, height}, width and height in pixels at zoom 1.
 export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0", "1"] } = {}) {
     const placed = [];
     let longest = 1;

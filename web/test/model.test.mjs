@@ -38,8 +38,8 @@ const fiveJson = {
               decided_by_doubles: [], disagreements: [] },
             { step: 3, before: [space, E, p2], sorted: [p2, E, space], exact_sorted: [p2, E, space],
               zero: space, one: E, parent: p3, decided_by_doubles: [], disagreements: [] },
-            { step: 4, before: [p2, p3], sorted: [p2, p3], exact_sorted: [p2, p3], zero: p3, one: p2,
-              parent: p4, decided_by_doubles: [], disagreements: [] },
+            { step: 4, before: [p2, p3], sorted: [p2, p3], exact_sorted: [p2, p3], zero: p3,
+              one: p2, parent: p4, decided_by_doubles: [], disagreements: [] },
         ],
     },
     tree: inner("#4", 8, 1,
@@ -117,7 +117,10 @@ describe("readJson on the edge cases", () => {
     const cases = [
         { name: "an empty text", document: { program: "treecoder", total: 0, table: [],
             trace: { start: [], merges: [] }, tree: null, summary: {} },
-          check: (record) => { assert.equal(record.tree, null); assert.deepEqual(record.start, []); } },
+          check: (record) => {
+              assert.equal(record.tree, null);
+              assert.deepEqual(record.start, []);
+          } },
         { name: "one symbol: the root is a leaf with the empty code",
           document: { program: "treecoder", total: 3,
             table: [{ symbol: "A", ascii: 65, count: 3, frequency: 1, order: 1, code: "" }],
@@ -150,7 +153,8 @@ describe("readJson on the edge cases", () => {
         { name: "a document without a trace is refused", document: { table: [] },
           check: null },
         { name: "an inner node without its 1 child is refused",
-          document: { ...fiveJson, tree: { name: "#1", count: 2, weight: 1, zero: fiveJson.tree.one.one } },
+          document: { ...fiveJson,
+                      tree: { name: "#1", count: 2, weight: 1, zero: fiveJson.tree.one.one } },
           check: null },
     ];
     for (const { name, document, check } of cases) {

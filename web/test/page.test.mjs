@@ -298,7 +298,8 @@ for (const text of texts) {
                                                                    e.bit === "1");
                         assert.ok(nodes.get(edge.to).x < nodes.get(one.to).x, `${edge.from}`);
                     }
-                    const joins = drawn[index].nodes.filter((node) => node.classes.includes("joins"))
+                    const joins = drawn[index].nodes
+                        .filter((node) => node.classes.includes("joins"))
                         .map((node) => node.name).sort();
                     const parents = drawn[index].nodes.filter((node) =>
                         node.classes.includes("parent")).map((node) => node.name);
@@ -376,11 +377,12 @@ describe("the page itself", () => {
 
     it("names, with both weights, the entries whose order only the doubles decide", async () => {
         const text = "noughts and ones,";
-        const merges = JSON.parse(nativeView("treecoder", "--json", Buffer.from(text))).trace.merges;
+        const { merges } = JSON.parse(nativeView("treecoder", "--json", Buffer.from(text))).trace;
         const decided = merges.filter((merge) => merge.decided_by_doubles.length > 0);
         assert.ok(decided.length > 0);
         for (const merge of decided) {
-            await page.goto(`${server.url}index.html?${new URLSearchParams({ text, step: merge.step })}`);
+            const query = new URLSearchParams({ text, step: merge.step });
+            await page.goto(`${server.url}index.html?${query}`);
             await updated(0, text.length);
             const shown = await page.evaluate(() => ({
                 note: document.querySelector("#trace .doubles")?.textContent ?? "",
@@ -435,7 +437,8 @@ describe("the page itself", () => {
            await page.evaluate((text) => {
                window.shownTexts = [];
                new MutationObserver(() => window.shownTexts.push([
-                   Number(document.body.dataset.bytes), document.getElementById("status").textContent,
+                   Number(document.body.dataset.bytes),
+                   document.getElementById("status").textContent,
                ])).observe(document.body, { attributeFilter: ["data-revision"] });
                const main = document.querySelector("main");
                const sent = new MutationObserver(() => {
@@ -510,42 +513,46 @@ describe("the page itself", () => {
                    const inside = (inner, outer) => inner.left >= outer.left - 0.5 &&
                        inner.right <= outer.right + 0.5 && inner.top >= outer.top - 0.5 &&
                        inner.bottom <= outer.bottom + 0.5;
+                   const box = (element) => element.getBoundingClientRect();
                    const spilled = [...document.querySelectorAll(".tree-view .node")]
-                       .filter((node) => !inside(node.querySelector("text").getBoundingClientRect(),
-                                                 node.querySelector("rect").getBoundingClientRect()))
+                       .filter((node) => !inside(box(node.querySelector("text")),
+                                                 box(node.querySelector("rect"))))
                        .map((node) => node.dataset.name);
                    const panels = [...document.querySelectorAll(".panel")]
                        .filter((panel) => panel.getBoundingClientRect().right > innerWidth + 0.5)
                        .map((panel) => panel.className);
                    // Every scrolling box can take the focus, so the keyboard can scroll it.
                    const stuck = [...document.querySelectorAll("main *")]
-                       .filter((box) => ["auto", "scroll"].includes(getComputedStyle(box).overflowX) &&
-                               (box.scrollWidth > box.clientWidth || box.scrollHeight > box.clientHeight) &&
-                               box.tabIndex < 0)
-                       .map((box) => box.id || box.className);
+                       .filter((scroller) =>
+                           ["auto", "scroll"].includes(getComputedStyle(scroller).overflowX) &&
+                           (scroller.scrollWidth > scroller.clientWidth ||
+                            scroller.scrollHeight > scroller.clientHeight) &&
+                           scroller.tabIndex < 0)
+                       .map((scroller) => scroller.id || scroller.className);
                    const scroller = document.getElementById("table-scroll");
                    scroller.scrollLeft = scroller.scrollWidth;
-                   const last = document.querySelector("#table thead th:last-child").getBoundingClientRect();
-                   const label = document.querySelector("#tree .node text").getBoundingClientRect();
+                   const last = box(document.querySelector("#table thead th:last-child"));
+                   const label = box(document.querySelector("#tree .node text"));
                    const { scrollWidth, clientWidth } = document.documentElement;
                    return { spilled, panels, stuck, pageWider: scrollWidth > clientWidth,
-                            lastColumn: inside(last, scroller.getBoundingClientRect()),
+                            lastColumn: inside(last, box(scroller)),
                             labelHeight: Math.round(label.height / 3) };
                });
                assert.deepEqual(layout, { spilled: [], panels: [], stuck: [], pageWider: false,
                                           lastColumn: true, labelHeight: layout.labelHeight });
                // The tree's labels keep their size (about 15 px a line), and the tree zooms.
                assert.ok(layout.labelHeight >= 12, `a label line is ${layout.labelHeight} px`);
-               const widthOf = () => page.$eval("#tree svg", (svg) => svg.getBoundingClientRect().width);
+               const widthOf = () => page.$eval("#tree svg",
+                                                (svg) => svg.getBoundingClientRect().width);
                const before = await widthOf();
                await page.click("#zoom-in");
                assert.ok(Math.abs(await widthOf() - before * 1.25) < 1);
            });
 
-        it(`has no serious or critical accessibility violation, every text at 4.5:1, at ${width} px`,
+        it(`has no serious or critical accessibility fault, every text at 4.5:1, at ${width} px`,
            async () => {
             await page.setViewport({ width, height: 900 });
-            await page.goto(`${server.url}index.html?text=${encodeURIComponent(" AENT ET")}&step=2`);
+            await page.goto(`${server.url}index.html?text=%20AENT%20ET&step=2`);
             await updated(0, 8);
             await page.evaluate(axeSource);
             const { violations, lowContrast, measured } = await page.evaluate(async () => {
@@ -594,8 +601,9 @@ describe("the page itself", () => {
     it("shows that it is loading, and says where the page must be opened when it cannot load",
        async () => {
            const held = await chromium.browser.newPage();
-           // The source folder, without the programs; its worker arrives late, so the loading shows.
-           const web = await serve(path.join(sourceRoot, "web"), { delays: { "/worker.js": 1000 } });
+           // The source folder, without the programs; its worker comes late, so the loading shows.
+           const web = await serve(path.join(sourceRoot, "web"),
+                                   { delays: { "/worker.js": 1000 } });
            try {
                await held.goto(`${web.url}index.html`);
                const loading = await held.$eval("#status", (status) =>

@@ -29,8 +29,8 @@ try {
     const bottom = await page.$eval(".build-panel", (panel) =>
         panel.getBoundingClientRect().bottom + window.scrollY + 16);
     await page.evaluate(() => window.scrollTo(0, 0));
-    await page.screenshot({ path: output, clip: { x: 0, y: 0, width: 1600, height: Math.ceil(bottom) },
-                            captureBeyondViewport: true });
+    await page.screenshot({ path: output, captureBeyondViewport: true,
+                            clip: { x: 0, y: 0, width: 1600, height: Math.ceil(bottom) } });
     console.log(`wrote ${output} (${readFileSync(output).length} bytes)`);
 } finally {
     await chromium.close();

@@ -68,9 +68,10 @@ try {
             run.push(figures.run);
             gaps.push(figures.gap);
         }
-        console.log(`${name}: ${text.length} bytes, ${edits} edits: waited ${median(waited).toFixed(0)} ` +
-            `ms (median), the programs ${median(run).toFixed(0)} ms in the worker, longest frame gap ` +
-            `${median(gaps).toFixed(0)} ms`);
+        const ms = (values) => `${median(values).toFixed(0)} ms`;
+        console.log(`${name}: ${text.length} bytes, ${edits} edits: waited ${ms(waited)} ` +
+                    `(median), the programs ${ms(run)} in the worker, longest frame gap ` +
+                    ms(gaps));
     }
 } finally {
     await chromium.close();
