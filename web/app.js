@@ -51,6 +51,7 @@ const state = {
     wantedStep: null,     // the step of the page's link, for the first answer
     zoom: 1,
     highlight: null,      // the code traced in the tree, or null
+    pointerTraced: null,  // the panel where the pointer traced that code, if it did
     handBits: "",
 };
 
@@ -204,9 +205,9 @@ function showTable(table) {
     byId("rate").textContent = table.rate;
 }
 
-function traceRow(row) {
+function traceRow(row, pointerIn = null) {
     const { symbol, code } = row.dataset;
-    traceCode(code, `${shownSymbol(symbol)}, code ${code || "(empty)"}`);
+    traceCode(code, `${shownSymbol(symbol)}, code ${code || "(empty)"}`, pointerIn);
 }
 
 // ---- the build: the forest of the step, and the step explained
@@ -367,6 +368,9 @@ function explainStep(current) {
                  entryList(merge.before, { ties, doubles }),
                  cell("h3", "After the sort, heaviest first"),
                  entryList(merge.sorted, { marks, ties, doubles }),
+                 // The list ends with the 1 child before the 0 child; the tree draws 0 left.
+                 cell("h3", "The two that join, as the tree draws them"),
+                 entryList([merge.zero, merge.one], { marks, ties, doubles }),
                  cell("p", `${shownName(merge.zero.name)} (0) and ${shownName(merge.one.name)} ` +
                            `(1) join into ${merge.parent.name}, count ${merge.parent.count}, ` +
                            `weight ${weightText(merge.parent.weight)}.`, "outcome"));
@@ -402,9 +406,11 @@ function moveStep(to) {
 
 // ---- codes traced in the tree
 
-// Sets apart the path of `code` from the root in the tree; null clears it.
-function traceCode(code, info = "") {
+// Sets apart the path of `code` from the root in the tree; null clears it. `pointerIn` names the
+// panel whose code the pointer traced, so that leaving that panel clears it again.
+function traceCode(code, info = "", pointerIn = null) {
     state.highlight = code;
+    state.pointerTraced = code === null ? null : pointerIn;
     paintHighlight();
     if (info) {
         byId("code-info").textContent = info;
@@ -483,7 +489,7 @@ function showEncoded(results, table) {
     encoded.append(fragment);
 }
 
-function markSymbol(index, { scroll = false } = {}) {
+function markSymbol(index, { scroll = false, pointerIn = null } = {}) {
     const piece = aligned.pieces[index];
     if (piece === undefined) {
         return;
@@ -495,7 +501,8 @@ function markSymbol(index, { scroll = false } = {}) {
     if (scroll) {
         symbol.scrollIntoView({ block: "nearest" });
     }
-    traceCode(piece.code, `Symbol ${index + 1}: ${shownSymbol(piece.letter)}, coded ${piece.code}`);
+    traceCode(piece.code, `Symbol ${index + 1}: ${shownSymbol(piece.letter)}, coded ${piece.code}`,
+              pointerIn);
 }
 
 // ---- treecoder's letter search tree
@@ -907,11 +914,20 @@ function wire() {
         const leaf = event.target.closest?.(".node.leaf");
         if (leaf) {
             const code = leafCode(leaf);
-            traceCode(code, `${shownName(leaf.dataset.name)}, code ${code || "(empty)"}`);
+            traceCode(code, `${shownName(leaf.dataset.name)}, code ${code || "(empty)"}`,
+                      event.type === "mouseover" ? "tree" : null);
         }
     };
     byId("tree").addEventListener("mouseover", traceLeaf);
     byId("tree").addEventListener("focusin", traceLeaf);
+    // Once the pointer leaves what it traced, the tree shows the hand decode's walk again.
+    for (const id of ["tree", "table", "encoded"]) {
+        byId(id).addEventListener("mouseleave", () => {
+            if (state.pointerTraced === id) {
+                traceCode(null);
+            }
+        });
+    }
 
     // Zoom and pan.
     const zoomBy = (factor) => {
@@ -952,7 +968,7 @@ function wire() {
     body.addEventListener("mouseover", (event) => {
         const row = event.target.closest("tr");
         if (row) {
-            traceRow(row);
+            traceRow(row, "table");
         }
     });
     body.addEventListener("focusin", (event) => traceRow(event.target.closest("tr")));
@@ -972,7 +988,7 @@ function wire() {
     byId("encoded").addEventListener("mouseover", (event) => {
         const symbol = event.target.closest(".sym");
         if (symbol) {
-            markSymbol(Number(symbol.dataset.index));
+            markSymbol(Number(symbol.dataset.index), { pointerIn: "encoded" });
         }
     });
     byId("encoded").addEventListener("keydown", (event) => {

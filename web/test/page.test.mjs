@@ -319,6 +319,37 @@ for (const text of texts) {
 }
 
 describe("the page itself", () => {
+    it("opens with the store and the text of its URL", async () => {
+        await page.goto(`${server.url}index.html?store=table&text=Hi%2C%20you`);
+        await updated(0, 7);
+        assert.equal(await page.$eval("#store", (select) => select.value), "table");
+        assert.equal(await page.$eval("#text", (box) => box.value), "Hi, you");
+        assert.equal(await page.$$eval("#table tbody tr", (rows) => rows.length), 27);
+    });
+
+    it("steps through the codes of the encoded text by keyboard, each traced in the tree",
+       async () => {
+           await page.goto(`${server.url}index.html?text=${encodeURIComponent("tea ten ")}`);
+           await updated(0, 8);
+           const codes = Object.fromEntries(await page.$$eval("#table tbody tr", (rows) =>
+               rows.map((row) => [row.cells[0].textContent, row.cells[5].textContent])));
+           await page.focus("#encoded");
+           await page.keyboard.press("Home");
+           const stepped = [];
+           for (let step = 0; step < 8; ++step) {
+               if (step > 0) {
+                   await page.keyboard.press("ArrowRight");
+               }
+               const info = await page.$eval("#code-info", (line) => line.textContent);
+               stepped.push({ info, traced: tracedPath(await drawing(page)).code });
+           }
+           assert.deepEqual(stepped, [..."TEA TEN "].map((letter, index) => ({
+               info: `Symbol ${index + 1}: ${letter === " " ? "the space" : letter}, ` +
+                     `coded ${codes[letter]}`,
+               traced: codes[letter],
+           })));
+       });
+
     it("traces the path of every code from a table row, a code of the text and a leaf",
        async () => {
            for (const store of ["tree", "table"]) {
@@ -386,7 +417,7 @@ describe("the page itself", () => {
             await updated(0, text.length);
             const shown = await page.evaluate(() => ({
                 note: document.querySelector("#trace .doubles")?.textContent ?? "",
-                marked: [...document.querySelectorAll("#trace li.doubled")]
+                marked: [...document.querySelectorAll("#trace ol:nth-of-type(-n+2) li.doubled")]
                     .map((entry) => entry.dataset.name),
             }));
             for (const { first, second } of merge.disagreements) {
