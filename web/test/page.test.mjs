@@ -406,6 +406,69 @@ describe("the page itself", () => {
            assert.deepEqual(tracedPath(await drawing(page)), { code: "10", end: "#1", marked: 3 });
        });
 
+    it("lists each merge's entries before and after the sort, those of equal count marked",
+       async () => {
+           const text = " AENT ET";
+           const { merges } = JSON.parse(nativeView("treecoder", "--json", Buffer.from(text))).trace;
+           await page.goto(`${server.url}index.html?${new URLSearchParams({ text, step: 1 })}`);
+           await updated(0, text.length);
+           const shown = [];
+           for (let step = 1; step <= merges.length; ++step) {
+               shown.push(await page.evaluate(() => {
+                   const lists = [...document.querySelectorAll("#trace ol")].map((list) =>
+                       [...list.children].map((entry) =>
+                           `${entry.classList.contains("tie") ? "=" : ""}${entry.dataset.name}`));
+                   return { before: lists[0], sorted: lists[1], pair: lists[2] };
+               }));
+               await page.click("#next");
+           }
+           const marked = (entries) => entries.map(({ name, count }) =>
+               `${entries.filter((other) => other.count === count).length > 1 ? "=" : ""}${name}`);
+           assert.deepEqual(shown, merges.map((merge) => ({
+               before: marked(merge.before), sorted: marked(merge.sorted),
+               pair: marked(merge.sorted).slice(-2).reverse(),
+           })));
+       });
+
+    it("draws treecoder's letter search tree with the orders it comes from and gives", async () => {
+        const text = sample.toString("latin1");
+        await page.goto(`${server.url}index.html?${new URLSearchParams({ text })}`);
+        await updated(0, sample.length);
+        const letters = await page.evaluate(() => {
+            const panel = document.getElementById("letters");
+            const nodes = new Map([...panel.querySelectorAll(".node")].map((node) =>
+                [node.dataset.name, Number(node.querySelector("rect").getAttribute("x"))]));
+            const edges = [...panel.querySelectorAll(".edge")].map((edge) =>
+                [edge.dataset.from, edge.dataset.bit, edge.dataset.to]);
+            return {
+                firstSeen: panel.querySelector(".first-seen").textContent.split(": ")[1],
+                start: panel.querySelector(".start-order").textContent.split(": ")[1],
+                names: [...nodes.keys()].sort(),
+                // A search tree keeps smaller symbols left (the space first): each L child is
+                // smaller than its parent and drawn left of it, each R child the other way.
+                misplaced: edges.filter(([from, side, to]) => {
+                    const key = (name) => (name === "space" ? " " : name);
+                    return (side === "L") !== (key(to) < key(from)) ||
+                        (side === "L") !== (nodes.get(to) < nodes.get(from));
+                }),
+                edges: edges.length,
+            };
+        });
+        const json = JSON.parse(nativeView("treecoder", "--json", sample));
+        const build = nativeBuild("treecoder", sample);
+        assert.deepEqual(letters, {
+            firstSeen: [...json.letters.first_seen].map(named).join(", "),
+            start: build.start.join(", "),
+            names: [...build.start].sort(),
+            misplaced: [],
+            edges: build.start.length - 1,
+        });
+        await chooseStore("table", sample.length);
+        assert.match(await page.$eval("#letters", (panel) => panel.textContent),
+                     /tablecoder keeps its counts in a fixed table of 27 rows/);
+        assert.equal(await page.$$eval("#letters .node", (nodes) => nodes.length), 0);
+    });
+
     it("names, with both weights, the entries whose order only the doubles decide", async () => {
         const text = "noughts and ones,";
         const { merges } = JSON.parse(nativeView("treecoder", "--json", Buffer.from(text))).trace;
