@@ -469,6 +469,31 @@ describe("the page itself", () => {
         assert.equal(await page.$$eval("#letters .node", (nodes) => nodes.length), 0);
     });
 
+    it("sets both programs' codes and average lengths side by side, and says why they differ",
+       async () => {
+           const text = Buffer.from(" AENT ET");
+           await page.goto(`${server.url}index.html?store=table&text=%20AENT%20ET`);
+           await updated(0, text.length);
+           const shown = await page.evaluate(() => ({
+               rows: [...document.querySelectorAll("#compare tbody tr")]
+                   .map((row) => [...row.cells].map((cell) => cell.textContent).join(" ")),
+               averages: [...document.querySelectorAll("#compare tfoot td")]
+                   .map((cell) => cell.textContent),
+               why: document.getElementById("compare-why").textContent,
+           }));
+           const codes = (name) => new Map(nativeTable(name, text).split("\n").slice(1, -2)
+               .map((line) => [line[0] === " " ? "space" : line[0], line.trim().split(/\s+/)]));
+           const tree = codes("treecoder");
+           const table = codes("tablecoder");
+           assert.deepEqual(shown.rows, [...table].map(([symbol, cells]) =>
+               `${symbol} ${cells.at(-4)} ${tree.get(symbol)?.at(-1) ?? "(no leaf)"} ` +
+               `${cells.at(-1)}`));
+           const average = (name) => nativeView(name, "--summary", text).split("\n")
+               .find((line) => line.startsWith("Average code length: ")).slice(21);
+           assert.deepEqual(shown.averages, [average("treecoder"), average("tablecoder")]);
+           assert.match(shown.why, /tablecoder's has all 27: the 22 that do not occur weigh 0/);
+       });
+
     it("names, with both weights, the entries whose order only the doubles decide", async () => {
         const text = "noughts and ones,";
         const { merges } = JSON.parse(nativeView("treecoder", "--json", Buffer.from(text))).trace;
