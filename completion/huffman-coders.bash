@@ -36,7 +36,7 @@ _huffman_coders() {
             return
             ;;
         -a | --answer)
-            COMPREPLY=($(compgen -W '1 2' -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur")
             return
             ;;
         -j | --threads)
@@ -46,7 +46,7 @@ _huffman_coders() {
             # Their format is optional, so it only ever comes after '='; "--tree book.txt"
             # names an INPUT.
             if [[ $split == true ]]; then
-                COMPREPLY=($(compgen -W 'text dot' -- "$cur"))
+                mapfile -t COMPREPLY < <(compgen -W 'text dot' -- "$cur")
                 return
             fi
             ;;
@@ -54,7 +54,9 @@ _huffman_coders() {
     [[ $split == true ]] && return  # a value for an option that takes none
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '$(_huffman_coders_options "$1")' -- "$cur"))
+        local options
+        options=$(_huffman_coders_options "$1")
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
         return
     fi

@@ -16,7 +16,7 @@ if (($# != 4)); then
 fi
 # shellcheck source=/dev/null
 source "$1" || exit 1
-# shellcheck source=../completion/huffman-coders.bash
+# shellcheck source=/dev/null
 source "$2" || exit 1
 declare -A program_path=([treecoder]=$(realpath "$3") [tablecoder]=$(realpath "$4"))
 PATH="$(dirname "${program_path[treecoder]}"):$(dirname "${program_path[tablecoder]}"):$PATH"
