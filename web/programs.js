@@ -80,7 +80,11 @@ class Program {
 function probeOptions(program) {
     const help = program.run(["--help"], null);
     const says = (option) => help.status === 0 && help.stdout.includes(option);
-    const version = says("--version") ? program.run(["--version"], null).stdout.trim() : "";
+    // The first line of --version names the program, the package and the version; the lines
+    // after it are the copyright and the licence, which a status line has no room for.
+    const version = says("--version")
+        ? program.run(["--version"], null).stdout.split("\n")[0].trim()
+        : "";
     return {
         options: says("--quiet") && says("--answer"),
         trace: says("--trace"),
