@@ -96,10 +96,17 @@ for program in treecoder tablecoder; do
             fail "$program: --help names $option, which '$program --' does not offer"
     done
     # Every option offered is one that the program accepts.
+    # An option that takes a value is tried with a small and a wide number, since a width
+    # refuses the one and an answer takes either.
     for option in $offered; do
-        [[ $option == *= ]] && option+=1
-        "${program_path[$program]}" "$option" --help >/dev/null 2>&1
-        status=$?
+        values=("")
+        [[ $option == *= ]] && values=(1 80)
+        status=2
+        for value in "${values[@]}"; do
+            "${program_path[$program]}" "$option$value" --help >/dev/null 2>&1
+            status=$?
+            ((status == 0)) && break
+        done
         ((status == 0)) || fail "$program: offers $option, which it refuses (status $status)"
     done
 done
