@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -190,8 +191,9 @@ shared_screen take_apart(const std::string& received) {
         }
         screen.text.append(received, at, display - at);
         if (!screen.text.empty() && screen.text.back() != '\n') {
-            screen.fault = "a display drawn into the line \"" +
-                           screen.text.substr(screen.text.rfind('\n') + 1) + "\"";
+            const std::size_t line = screen.text.rfind('\n') + 1;
+            screen.fault = "a display drawn into a line, after \"" +
+                           screen.text.substr(std::max(line, screen.text.size() - 80)) + "\"";
             return screen;
         }
         for (std::size_t line = display;;) {
