@@ -137,6 +137,7 @@ std::vector<golden_row> golden_rows() {
         {"answer_empty", hi, "", text, "no_option"},
         {"answer_past_32_bits", hi, "4294967298\n", text, "no_option"},            // 2 modulo 2^32
         {"answer_past_32_bits_negative", hi, "-4294967295\n", text, "no_option"},  // 1 mod 2^32
+        {"answer_past_32_bits_to_1", hi, "4294967297\n", text, "no_option"},       // 1 modulo 2^32
         {"answer_of_a_thousand_digits", hi, std::string(1000, '9') + "\n", text, "no_option"},
         {"stdin_closed_at_the_menu", hi, std::nullopt, text, "no_option"},
         {"one_repeated_letter_answer_2_then_y", "aAaAa", "2\ny\n", text, "one_letter_text_decoded"},
@@ -204,20 +205,6 @@ void register_golden_records() {
 [[maybe_unused]] const bool golden_records_registered = (register_golden_records(), true);
 
 using programs_end_to_end = in_scratch_dir;
-
-TEST_F(programs_end_to_end, no_option_leaves_the_stale_encoded_file_alone) {
-    for (const char* answers : {"3\n", "0\n", "-1\n", "x\n", "", "4294967297\n"}) {
-        for (const fs::path& program : programs) {
-            const fs::path folder = dir() / program.filename();
-            fs::create_directories(folder);
-            lay_out(folder, layout::text, "Hi. Bye!\n");
-            const program_run run = run_program(program, folder, answers);
-            EXPECT_EQ(run.status, 0) << answers;
-            EXPECT_EQ(read_file(folder / "IronHeel.encoded.txt"), stale_encoded) << answers;
-            EXPECT_TRUE(run.output.ends_with("ciphered text): ")) << answers;
-        }
-    }
-}
 
 // Decoding gives back the text as the encoding fold sees it: capitals and spaces, one line.
 std::string folded_for_encoding(const std::string& text) {
