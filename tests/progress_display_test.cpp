@@ -49,8 +49,8 @@ enum class screen {
 };
 
 // How slowly the test reads a shared terminal: a run prints the echo of the encoded text (about
-// 600 KiB here) at about 1 MiB/s, well past the display's delay.
-constexpr std::size_t shared_read_size = 1024;
+// 600 KiB here) at half a MiB/s at most, for a second or more, well past the display's delay.
+constexpr std::size_t shared_read_size = 512;
 constexpr std::chrono::milliseconds shared_read_pause{1};
 
 struct terminal_run {
@@ -167,11 +167,6 @@ terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
     return run;
 }
 
-// One line of the display: the stage, its share of a known size or the bytes of an unknown one,
-// and the rate, padded with blanks to the width of the line drawn before it.
-const std::regex display_line(
-    R"([A-Z][a-z]+( [a-z]+)*: ( *[0-9]+% of )?[0-9]+\.[0-9] MiB, [0-9]+\.[0-9] MiB/s *)");
-
 // What a terminal shared by standard output and standard error received, taken apart.
 struct shared_screen {
     std::string text;   // what is left once the displays are taken out
@@ -182,6 +177,10 @@ struct shared_screen {
 // Standard output prints no '\r', so each '\r' starts a display: lines drawn over each other,
 // then blanks over the last one and a '\r' back to the line's start.
 shared_screen take_apart(const std::string& received) {
+    // One line of the display: the stage, its share of a known size or the bytes of an unknown
+    // one, and the rate, padded with blanks to the width of the line drawn before it.
+    const std::regex display_line(
+        R"([A-Z][a-z]+( [a-z]+)*: ( *[0-9]+% of )?[0-9]+\.[0-9] MiB, [0-9]+\.[0-9] MiB/s *)");
     shared_screen screen;
     for (std::size_t at = 0; at < received.size();) {
         const std::size_t display = received.find('\r', at);
