@@ -284,8 +284,36 @@ std::string encoded_name_of(const std::string& input) {
 }
 
 void print_version(std::FILE* out, const coder_description& program) {
-    std::fprintf(out, "%s %s\n", program.name, project_version);
+    // The shape of GNU's --version: program (package) version, then copyright and licence.
+    std::fprintf(out,
+                 "%s (%s) %s\n"
+                 "Copyright (C) %s\n"
+                 "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+                 "This is free software: you are free to change and redistribute it.\n"
+                 "There is NO WARRANTY, to the extent permitted by law.\n",
+                 program.name, package_name, project_version, copyright_notice);
 }
+
+namespace {
+
+// One line of the usage's examples: the arguments after the program's name, and what the
+// command shows, or nullptr for a command that is its own explanation.
+struct usage_example {
+    const char* arguments;
+    const char* note;
+};
+
+// Pads the arguments to one column, so that the notes line up within 79 columns also after
+// the longer name, tablecoder.
+void print_example(std::FILE* out, const char* name, const usage_example& example) {
+    if (example.note == nullptr) {
+        std::fprintf(out, "  %s %s\n", name, example.arguments);
+    } else {
+        std::fprintf(out, "  %s %-25s %s\n", name, example.arguments, example.note);
+    }
+}
+
+}  // namespace
 
 void print_usage(std::FILE* out, const coder_description& program) {
     const run_files defaults;
@@ -321,37 +349,43 @@ void print_usage(std::FILE* out, const coder_description& program) {
     if (program.letter_view) {
         std::fputs("      --letters[=FMT] the letter search tree that holds the counts\n", out);
     }
-    std::fprintf(out,
-                 "      --summary       entropy, average code length and where every bit comes\n"
-                 "                      from\n"
-                 "      --json          the table and the views asked for (all, if none) as one\n"
-                 "                      JSON document\n"
-                 "      --width=N       fit the text views to N columns (default: the terminal's\n"
-                 "                      width, or 80)\n"
-                 "\n"
-                 "Decoding with a code table, instead of a run:\n"
-                 "      --decode-with=TABLE\n"
-                 "                      decode INPUT, a text of 0 and 1 characters (standard\n"
-                 "                      input when absent or '-'), with the codes of TABLE:\n"
-                 "                      the table that -qa1 prints, the document of --json, or\n"
-                 "                      lines 'SYMBOL CODE' (space for the space)\n"
-                 "\n"
-                 "  -h, --help          show this help and exit\n"
-                 "      --version       show the version and exit\n"
-                 "\n"
-                 "Examples:\n"
-                 "  %s                                 the dialogue on %s\n"
-                 "  %s -qa1 book.txt                   the table and rate of book.txt\n"
-                 "  zcat book.gz | %s -a 2 -y -o book.encoded.txt -\n"
-                 "  %s --tree=dot book.txt | dot -Tsvg > tree.svg\n"
-                 "  %s --trace --tree book.txt         every merge, then the tree it made\n"
-                 "  %s --summary book.txt              where every bit comes from\n"
-                 "  %s --decode-with=table.txt bits.txt   the text that bits.txt encodes\n",
-                 program.name, defaults.input.c_str(), program.name, program.name, program.name,
-                 program.name, program.name, program.name);
-    if (program.letter_view) {
-        std::fprintf(out, "  %s --letters=dot book.txt | dot -Tsvg > letters.svg\n", program.name);
+    std::fputs(
+        "      --summary       entropy, average code length and where every bit comes\n"
+        "                      from\n"
+        "      --json          the table and the views asked for (all, if none) as one\n"
+        "                      JSON document\n"
+        "      --width=N       fit the text views to N columns (default: the terminal's\n"
+        "                      width, or 80)\n"
+        "\n"
+        "Decoding with a code table, instead of a run:\n"
+        "      --decode-with=TABLE\n"
+        "                      decode INPUT, a text of 0 and 1 characters (standard\n"
+        "                      input when absent or '-'), with the codes of TABLE:\n"
+        "                      the table that -qa1 prints, the document of --json, or\n"
+        "                      lines 'SYMBOL CODE' (space for the space)\n"
+        "\n"
+        "  -h, --help          show this help and exit\n"
+        "      --version       show the version and the licence, and exit\n"
+        "\n"
+        "Examples:\n",
+        out);
+    const std::string dialogue = "the dialogue on " + defaults.input;
+    const usage_example examples[] = {
+        {"", dialogue.c_str()},
+        {"-qa1 book.txt", "the table and rate of book.txt"},
+        {"--trace --tree book.txt", "every merge, then the tree it made"},
+        {"--summary book.txt", "where every bit comes from"},
+        {"--decode-with=table.txt bits.txt", nullptr},
+        {"--tree=dot book.txt | dot -Tsvg > tree.svg", nullptr},
+    };
+    for (const usage_example& example : examples) {
+        print_example(out, program.name, example);
     }
+    if (program.letter_view) {
+        print_example(out, program.name,
+                      {"--letters=dot book.txt | dot -Tsvg > letters.svg", nullptr});
+    }
+    std::fprintf(out, "  zcat book.gz | %s -a 2 -y -o book.encoded.txt -\n", program.name);
     std::fputs(
         "\n"
         "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"

@@ -63,7 +63,8 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
 // The text of --help.
 void print_usage(std::FILE* out, const coder_description& program);
 
-// The line of --version: the program's name and the project's version.
+// The text of --version, as GNU tools shape it: the program, the package and the version,
+// then the copyright and the licence.
 void print_version(std::FILE* out, const coder_description& program);
 
 // The name of the encoded file of `input` when -o is not given: the input's last extension

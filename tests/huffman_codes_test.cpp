@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "reference_coder.h"
 #include "tree_helpers.h"
@@ -61,50 +63,49 @@ TEST(find_code, the_longest_code_of_the_chain_fits_the_buffer) {
     EXPECT_EQ(std::strlen(code.data()), static_cast<std::size_t>(longest_code));
 }
 
-TEST(decode_bits, walks_strings_over_the_worked_example) {
-    const huffman_tree root = tree_of(worked_example_leaves());
-    const struct {
-        const char* bits;
-        char expected;
-    } cases[] = {
-        // clang-format off
-        {"00", ' '}, {"01", 'E'}, {"11", 'T'}, {"100", 'A'}, {"101", 'N'},
-        {"0", 0}, {"10", 0}, {"1", 0},  // they stop at an inner node
-        {"000", 0},                     // it runs past the space's leaf
-        {"", 0},                        // the root is an inner node
-        {"1x", 'T'}, {"1\n", 'T'}, {"y1", 'T'},  // any character but '0' is a '1'
-        // clang-format on
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(decode_bits(root.get(), c.bits, 0), c.expected) << '"' << c.bits << '"';
-    }
-}
-
-TEST(decode_bits, starts_at_the_given_position) {
-    const huffman_tree root = tree_of(worked_example_leaves());
-    EXPECT_EQ(decode_bits(root.get(), "0101", 1), 'N');
-}
-
-TEST(decode_bits, a_single_leaf_decodes_only_the_empty_string) {
-    const huffman_tree root = tree_of({{'K', 1.0}});
-    EXPECT_EQ(decode_bits(root.get(), "", 0), 'K');
-    EXPECT_EQ(decode_bits(root.get(), "0", 0), 0);
-    EXPECT_EQ(decode_bits(root.get(), "1", 0), 0);
-}
-
-TEST(decode_bits, no_tree_decodes_nothing) {
-    for (const char* bits : {"", "0", "1", "0101"}) {
-        EXPECT_EQ(decode_bits(nullptr, bits, 0), 0) << bits;
-    }
-}
-
-TEST(decode_bits, reads_back_every_code_that_find_code_writes) {
-    const huffman_tree root =
+TEST(decode_bits, reads_the_symbol_that_the_bits_from_a_position_lead_to) {
+    const huffman_tree worked = tree_of(worked_example_leaves());
+    const huffman_tree single = tree_of({{'K', 1.0}});
+    const huffman_tree six =
         tree_of({{' ', 0.2}, {'B', 0.1}, {'C', 0.05}, {'D', 0.3}, {'E', 0.15}, {'F', 0.2}});
+    struct decode_case {
+        const char* tree;
+        const huffman_node* root;
+        std::string bits;
+        int start;
+        char expected;  // 0: no symbol
+    };
+    std::vector<decode_case> cases = {
+        {"worked", worked.get(), "00", 0, ' '},
+        {"worked", worked.get(), "01", 0, 'E'},
+        {"worked", worked.get(), "11", 0, 'T'},
+        {"worked", worked.get(), "100", 0, 'A'},
+        {"worked", worked.get(), "101", 0, 'N'},
+        {"worked", worked.get(), "0", 0, 0},  // it stops at an inner node
+        {"worked", worked.get(), "10", 0, 0},
+        {"worked", worked.get(), "1", 0, 0},
+        {"worked", worked.get(), "000", 0, 0},   // it runs past the space's leaf
+        {"worked", worked.get(), "", 0, 0},      // the root is an inner node
+        {"worked", worked.get(), "1x", 0, 'T'},  // any character but '0' is a '1'
+        {"worked", worked.get(), "1\n", 0, 'T'},
+        {"worked", worked.get(), "y1", 0, 'T'},
+        {"worked", worked.get(), "0101", 1, 'N'},   // from the given position
+        {"single leaf", single.get(), "", 0, 'K'},  // only the empty string reaches the leaf
+        {"single leaf", single.get(), "0", 0, 0},
+        {"single leaf", single.get(), "1", 0, 0},
+        {"no tree", nullptr, "", 0, 0},
+        {"no tree", nullptr, "0", 0, 0},
+        {"no tree", nullptr, "0101", 0, 0},
+    };
+    // Every code that find_code writes reads back to its symbol.
     for (const char letter : std::string(" BCDEF")) {
         code_string code{};
-        ASSERT_TRUE(find_code(root.get(), letter, code.data(), 0));
-        EXPECT_EQ(decode_bits(root.get(), code.data(), 0), letter) << code.data();
+        ASSERT_TRUE(find_code(six.get(), letter, code.data(), 0));
+        cases.push_back({"six leaves", six.get(), code.data(), 0, letter});
+    }
+    for (const decode_case& c : cases) {
+        EXPECT_EQ(decode_bits(c.root, c.bits.c_str(), c.start), c.expected)
+            << c.tree << ": \"" << c.bits << "\" from " << c.start;
     }
 }
 

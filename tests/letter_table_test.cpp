@@ -9,24 +9,11 @@
 #include "input_text.h"
 #include "memory_streams.h"
 #include "reference_coder.h"
+#include "statistics_store.h"
 #include "tree_helpers.h"
 
 namespace huffman {
 namespace {
-
-TEST(letter_table, init_fills_the_27_rows_in_character_code_order) {
-    letter_table table;
-    std::memset(&table, 0x55, sizeof table);
-    init_letters(table);
-    for (int row = 0; row < alphabet_size; ++row) {
-        EXPECT_EQ(table.letters[row], alphabet()[static_cast<std::size_t>(row)]);
-        EXPECT_EQ(table.ascii[row], row == 0 ? 32 : 64 + row);
-        EXPECT_EQ(table.occurrence[row], 0);
-        EXPECT_EQ(table.frequency[row], 0.0);
-        EXPECT_EQ(table.order[row], 0);
-        EXPECT_STREQ(table.huffman[row], "");
-    }
-}
 
 TEST(letter_table, letter_index_finds_symbols_and_nothing_else) {
     letter_table table;
@@ -41,16 +28,14 @@ TEST(letter_table, letter_index_finds_symbols_and_nothing_else) {
     }
 }
 
-// Runs the stages up to the codes on `text`, as tablecoder does.
+// Runs the stages up to the codes on `text`, as tablecoder does. The table starts as memory
+// that held something else, since nothing but init_letters may clear it.
 class table_stages : public ::testing::Test {
   protected:
     void run_stages(const std::string& text) {
+        std::memset(&table, 0x55, sizeof table);
         init_letters(table);
-        count_letters(table, counts_of_text(text));
-        compute_frequencies(table);
-        rank_letters(table);
-        root = build_huffman_tree(table);
-        assign_codes(table, root.get());
+        root = code_letters(table, counts_of_text(text));
     }
     int row_of(char letter) const { return letter_index(table, letter); }
 

@@ -10,6 +10,7 @@
 #include "input_text.h"
 #include "memory_streams.h"
 #include "reference_coder.h"
+#include "statistics_store.h"
 #include "tree_helpers.h"
 
 namespace huffman {
@@ -97,9 +98,7 @@ class tree_stages : public ::testing::Test {
   protected:
     void run_stages(const std::string& text) {
         init_letters(root);
-        count_letters(root, counts_of_text(text));
-        compute_frequencies(root);
-        rank_letters(root);
+        huffman_root = code_letters(root, counts_of_text(text));
         huffman_nodes nodes;
         int num_nodes = 0;
         collect_leaves(root.get(), nodes, num_nodes);
@@ -108,8 +107,6 @@ class tree_stages : public ::testing::Test {
             leaves += nodes[i]->letter;
             free_huffman_tree(nodes[i]);
         }
-        huffman_root = build_huffman_tree(root);
-        assign_codes(root, huffman_root.get());
     }
     std::string printed_rows() const {
         memory_output out;

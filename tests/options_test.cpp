@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -219,15 +221,66 @@ TEST_P(with_options, usage_errors_end_with_status_2_before_any_file_is_touched) 
     }
 }
 
-TEST_P(with_options, help_and_version_go_to_standard_output) {
+// The lines of `text`, each without its '\n'; a last line without one is kept too.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
+    return lines;
+}
+
+// The help fits a terminal of 80 columns, as GNU's coding standards ask, and is all printable
+// ASCII, so that no tab or multibyte character widens a line on some terminal.
+TEST_P(with_options, help_fits_79_columns_on_standard_output) {
     const std::string name = program().filename().string();
-    const program_run help = run_program(program(), dir(), with_arguments({"--help"}));
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.output.starts_with("Usage: " + name + " [OPTION]... [INPUT]\n"));
-    EXPECT_EQ(help.errors, "");
+    for (const char* option : {"--help", "-h"}) {
+        const program_run help = run_program(program(), dir(), with_arguments({option}));
+        EXPECT_EQ(help.status, 0) << option;
+        EXPECT_EQ(help.errors, "") << option;
+        EXPECT_TRUE(help.output.starts_with("Usage: " + name + " [OPTION]... [INPUT]\n"));
+        EXPECT_TRUE(help.output.ends_with("\n")) << option;
+        for (const std::string& line : lines_of(help.output)) {
+            EXPECT_LE(line.size(), 79U) << option << ": " << line;
+            EXPECT_TRUE(
+                std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; }))
+                << option << ": " << line;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir() / "IronHeel.encoded.txt"));
+}
+
+// The first line of LICENSE that names the holders, "Copyright (c) YEARS HOLDERS".
+std::string licence_copyright_line() {
+    for (const std::string& line : lines_of(read_file(LICENSE_PATH))) {
+        if (line.starts_with("Copyright ")) {
+            return line;
+        }
+    }
+    return "";
+}
+
+// GNU's shape: "PROGRAM (PACKAGE) VERSION", the copyright of LICENSE, the licence and the
+// warranty; tools such as help2man read the first line, so it is compared byte for byte.
+TEST_P(with_options, version_names_program_package_copyright_and_licence) {
+    const std::string name = program().filename().string();
     const program_run version = run_program(program(), dir(), with_arguments({"--version"}));
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, name + " " + PROJECT_VERSION_TEXT + "\n");
+    EXPECT_EQ(version.errors, "");
+    const std::vector<std::string> lines = lines_of(version.output);
+    ASSERT_EQ(lines.size(), 5U) << version.output;
+    EXPECT_EQ(lines[0], name + " (huffman-coders) " + PROJECT_VERSION_TEXT);
+    const std::string copyright = licence_copyright_line();
+    ASSERT_TRUE(copyright.starts_with("Copyright (c) ")) << copyright;
+    EXPECT_EQ(lines[1], "Copyright (C) " + copyright.substr(std::strlen("Copyright (c) ")));
+    EXPECT_EQ(lines[2], "License MIT: <https://spdx.org/licenses/MIT.html>.");
+    EXPECT_EQ(lines[3], "This is free software: you are free to change and redistribute it.");
+    EXPECT_EQ(lines[4], "There is NO WARRANTY, to the extent permitted by law.");
+    EXPECT_TRUE(version.output.ends_with("\n"));
     EXPECT_FALSE(fs::exists(dir() / "IronHeel.encoded.txt"));
 }
 

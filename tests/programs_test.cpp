@@ -1,10 +1,12 @@
 // programs_test.cpp -- both programs run end to end in a scratch folder, compared byte for byte.
 //
-// Each case lays out a folder (an input text, and a stale encoded file from an earlier run),
-// runs the program with piped answers and records its standard output, the encoded file and
-// the exit status. The record must equal the golden file tests/golden/CASE.PROGRAM.txt. After a
-// deliberate change of behaviour, run the tests with HUFFMAN_UPDATE_GOLDEN=1 to write the
-// records anew, and read the diff before committing it.
+// Each row of the golden table lays out a folder (an input text, and a stale encoded file from
+// an earlier run), runs a program with piped answers and records its standard output, the
+// encoded file and the exit status. Many rows end the same way (every answer that selects no
+// option, say), so a row names its outcome, and the record of that outcome is stored once per
+// program, in tests/golden/OUTCOME.PROGRAM.txt. After a deliberate change of behaviour, run the
+// tests with HUFFMAN_UPDATE_GOLDEN=1 to write the records anew, run them once more without it
+// (rows that no longer share their outcome fail then), and read the diff before committing it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,11 +41,13 @@ enum class layout {
     encoded_is_dev_full  // "IronHeel.encoded.txt" is a link to /dev/full
 };
 
-struct program_case {
+// One row of the golden table: a set-up, the answers typed, and the outcome they must end in.
+struct golden_row {
     const char* name;
     std::string text;
     std::optional<std::string> answers;  // nullopt: standard input is closed
-    layout folder = layout::text;
+    layout folder;
+    const char* outcome;  // the record's name in tests/golden
 };
 
 std::string fnv1a(const std::string& bytes) {
@@ -56,8 +60,8 @@ std::string fnv1a(const std::string& bytes) {
     return text;
 }
 
-void lay_out(const fs::path& dir, const program_case& c) {
-    switch (c.folder) {
+void lay_out(const fs::path& dir, layout folder, const std::string& text) {
+    switch (folder) {
         case layout::no_input:
             break;
         case layout::input_is_folder:
@@ -67,11 +71,11 @@ void lay_out(const fs::path& dir, const program_case& c) {
             fs::create_symlink("/dev/null", dir / input_file_name);
             break;
         default:
-            write_file(dir / input_file_name, c.text);
+            write_file(dir / input_file_name, text);
     }
-    if (c.folder == layout::encoded_is_folder) {
+    if (folder == layout::encoded_is_folder) {
         fs::create_directory(dir / "IronHeel.encoded.txt");
-    } else if (c.folder == layout::encoded_is_dev_full) {
+    } else if (folder == layout::encoded_is_dev_full) {
         fs::create_symlink("/dev/full", dir / "IronHeel.encoded.txt");
     } else {
         write_file(dir / "IronHeel.encoded.txt", stale_encoded);
@@ -108,104 +112,99 @@ std::string every_odd_byte() {
     return text + std::string(1, '\0') + "end";
 }
 
-std::vector<program_case> cases() {
+std::vector<golden_row> golden_rows() {
     const std::string hi = "Hi. Bye!\n";
+    const layout text = layout::text;
     return {
-        {"answer_1", hi, "1\n"},
-        {"answer_2_then_y", hi, "2\ny\n"},
-        {"answer_2_then_Y", hi, "2\nY\n"},
-        {"answer_2_then_n", hi, "2\nn\n"},
-        {"answer_2_then_yes", hi, "2\nyes\n"},
-        {"answer_2_then_blank_y", hi, "2\n y\n"},
-        {"answer_2y_on_one_line", hi, "2y\n"},
-        {"answer_2_blank_line_end", hi, "2 \ny\n"},
-        {"answer_2_at_end_of_input", hi, "2"},
-        {"answer_after_blanks_and_empty_lines", hi, "  \n\n\t 1\n"},
-        {"answer_with_plus_sign", hi, "+2\ny\n"},
-        {"answer_with_leading_zeros", hi, "000000000000000000001\n"},
-        {"answer_1_point_5", hi, "1.5\n"},
-        {"answer_3", hi, "3\n"},
-        {"answer_0", hi, "0\n"},
-        {"answer_minus_1", hi, "-1\n"},
-        {"answer_a_word", hi, "two\n"},
-        {"answer_empty", hi, ""},
-        {"answer_past_32_bits", hi, "4294967298\n"},            // 2 modulo 2^32
-        {"answer_past_32_bits_negative", hi, "-4294967295\n"},  // 1 modulo 2^32
-        {"answer_of_a_thousand_digits", hi, std::string(1000, '9') + "\n"},
-        {"stdin_closed_at_the_menu", hi, std::nullopt},
-        {"stdin_ends_at_the_question", hi, "2\n"},
-        {"one_repeated_letter", "aAaAa", "2\ny\n"},
-        {"one_repeated_letter_table", "aAaAa", "1\n"},
-        {"no_blank_but_a_line_break", "Hello.World\n", "2\ny\n"},
-        {"no_blank_but_a_line_break_table", "Hello.World\n", "1\n"},
-        {"only_line_breaks", "\n\n\n\n", "1\n"},
-        {"empty_input", "", "1\n"},
-        {"empty_input_decoded", "", "2\ny\n"},
-        {"bytes_0_and_128_to_255", every_odd_byte(), "2\ny\n"},
-        {"fibonacci_counts", fibonacci_text(), "1\n"},
-        {"input_missing", hi, "1\n", layout::no_input},
-        {"input_is_a_folder", hi, "1\n", layout::input_is_folder},
-        {"input_is_dev_null", hi, "1\n", layout::input_is_dev_null},
-        {"encoded_is_a_folder", hi, "1\n", layout::encoded_is_folder},
-        {"encoded_is_a_folder_option_2", hi, "2\ny\n", layout::encoded_is_folder},
-        {"encoded_is_dev_full", hi, "1\n", layout::encoded_is_dev_full},
-        {"encoded_is_dev_full_option_2", hi, "2\ny\n", layout::encoded_is_dev_full},
+        {"answer_1", hi, "1\n", text, "table"},
+        {"answer_1_point_5", hi, "1.5\n", text, "table"},
+        {"answer_after_blanks_and_empty_lines", hi, "  \n\n\t 1\n", text, "table"},
+        {"answer_with_leading_zeros", hi, "000000000000000000001\n", text, "table"},
+        {"answer_2_then_y", hi, "2\ny\n", text, "text_decoded"},
+        {"answer_2_then_Y", hi, "2\nY\n", text, "text_decoded"},
+        {"answer_2_then_yes", hi, "2\nyes\n", text, "text_decoded"},
+        {"answer_with_plus_sign", hi, "+2\ny\n", text, "text_decoded"},
+        {"answer_2_then_n", hi, "2\nn\n", text, "text_not_decoded"},
+        {"answer_2_then_blank_y", hi, "2\n y\n", text, "text_not_decoded"},
+        {"answer_2y_on_one_line", hi, "2y\n", text, "text_not_decoded"},
+        {"answer_2_blank_line_end", hi, "2 \ny\n", text, "text_not_decoded"},
+        {"answer_2_at_end_of_input", hi, "2", text, "text_not_decoded"},
+        {"stdin_ends_at_the_question", hi, "2\n", text, "text_not_decoded"},
+        {"answer_3", hi, "3\n", text, "no_option"},
+        {"answer_0", hi, "0\n", text, "no_option"},
+        {"answer_minus_1", hi, "-1\n", text, "no_option"},
+        {"answer_a_word", hi, "two\n", text, "no_option"},
+        {"answer_empty", hi, "", text, "no_option"},
+        {"answer_past_32_bits", hi, "4294967298\n", text, "no_option"},            // 2 modulo 2^32
+        {"answer_past_32_bits_negative", hi, "-4294967295\n", text, "no_option"},  // 1 mod 2^32
+        {"answer_past_32_bits_to_1", hi, "4294967297\n", text, "no_option"},       // 1 modulo 2^32
+        {"answer_of_a_thousand_digits", hi, std::string(1000, '9') + "\n", text, "no_option"},
+        {"stdin_closed_at_the_menu", hi, std::nullopt, text, "no_option"},
+        {"one_repeated_letter_answer_2_then_y", "aAaAa", "2\ny\n", text, "one_letter_text_decoded"},
+        {"one_repeated_letter_answer_1", "aAaAa", "1\n", text, "one_letter_table"},
+        {"no_blank_but_a_line_break_answer_2_then_y", "Hello.World\n", "2\ny\n", text,
+         "no_blank_text_decoded"},
+        {"no_blank_but_a_line_break_answer_1", "Hello.World\n", "1\n", text, "no_blank_table"},
+        {"only_line_breaks_answer_1", "\n\n\n\n", "1\n", text, "only_line_breaks_table"},
+        {"empty_input_answer_1", "", "1\n", text, "empty_table"},
+        {"input_is_dev_null_answer_1", hi, "1\n", layout::input_is_dev_null, "empty_table"},
+        {"empty_input_answer_2_then_y", "", "2\ny\n", text, "empty_text_decoded"},
+        {"bytes_0_and_128_to_255_answer_2_then_y", every_odd_byte(), "2\ny\n", text,
+         "odd_bytes_text_decoded"},
+        {"fibonacci_counts_answer_1", fibonacci_text(), "1\n", text, "fibonacci_table"},
+        {"input_missing_answer_1", hi, "1\n", layout::no_input, "input_failed"},
+        {"input_is_a_folder_answer_1", hi, "1\n", layout::input_is_folder, "input_failed"},
+        {"encoded_is_a_folder_answer_1", hi, "1\n", layout::encoded_is_folder,
+         "encoded_failed_after_table"},
+        {"encoded_is_dev_full_answer_1", hi, "1\n", layout::encoded_is_dev_full,
+         "encoded_failed_after_table"},
+        {"encoded_is_a_folder_answer_2_then_y", hi, "2\ny\n", layout::encoded_is_folder,
+         "encoded_failed_after_menu"},
+        {"encoded_is_dev_full_answer_2_then_y", hi, "2\ny\n", layout::encoded_is_dev_full,
+         "encoded_failed_after_menu"},
     };
 }
 
-// One golden record: a case of the table run by one of the programs.
-struct golden_case {
-    program_case c;
-    fs::path program;
+// One row run by one program, compared with the record of the row's outcome.
+class golden_record : public in_scratch_dir {
+  public:
+    golden_record(golden_row row, fs::path program)
+        : row_(std::move(row)), program_(std::move(program)) {}
+
+    void TestBody() override {
+        lay_out(dir(), row_.folder, row_.text);
+        const std::string actual = record(run_program(program_, dir(), row_.answers), dir());
+        const fs::path golden =
+            golden_dir / (std::string(row_.outcome) + "." + program_.filename().string() + ".txt");
+        if (std::getenv("HUFFMAN_UPDATE_GOLDEN") != nullptr) {
+            write_file(golden, actual);
+        } else {
+            EXPECT_EQ(actual, read_file(golden)) << golden;
+        }
+    }
+
+  private:
+    golden_row row_;
+    fs::path program_;
 };
 
-std::vector<golden_case> golden_cases() {
-    std::vector<golden_case> all;
-    for (const program_case& c : cases()) {
+// Registered by name rather than as a parameterised test, so that each name is one a person
+// can type (ctest -R 'golden.*answer_1'), with no parameter bytes appended to it.
+void register_golden_records() {
+    for (const golden_row& row : golden_rows()) {
         for (const fs::path& program : programs) {
-            all.push_back({c, program});
+            const std::string name = std::string(row.name) + "_" + program.filename().string();
+            ::testing::RegisterTest(
+                "golden", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                [=]() -> ::testing::Test* { return new golden_record(row, program); });
         }
     }
-    return all;
 }
 
-class golden_record : public in_scratch_dir, public ::testing::WithParamInterface<golden_case> {};
-
-TEST_P(golden_record, matches_the_run) {
-    const program_case& c = GetParam().c;
-    const fs::path& program = GetParam().program;
-    lay_out(dir(), c);
-    const std::string actual = record(run_program(program, dir(), c.answers), dir());
-    const fs::path golden =
-        golden_dir / (std::string(c.name) + "." + program.filename().string() + ".txt");
-    if (std::getenv("HUFFMAN_UPDATE_GOLDEN") != nullptr) {
-        write_file(golden, actual);
-    } else {
-        EXPECT_EQ(actual, read_file(golden)) << golden;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(programs, golden_record, ::testing::ValuesIn(golden_cases()),
-                         [](const ::testing::TestParamInfo<golden_case>& param) {
-                             return std::string(param.param.c.name) + "_" +
-                                    param.param.program.filename().string();
-                         });
+// GoogleTest's main runs every test registered before it starts.
+[[maybe_unused]] const bool golden_records_registered = (register_golden_records(), true);
 
 using programs_end_to_end = in_scratch_dir;
-
-TEST_F(programs_end_to_end, no_option_leaves_the_stale_encoded_file_alone) {
-    for (const char* answers : {"3\n", "0\n", "-1\n", "x\n", "", "4294967297\n"}) {
-        for (const fs::path& program : programs) {
-            const fs::path folder = dir() / program.filename();
-            fs::create_directories(folder);
-            lay_out(folder, {"", "Hi. Bye!\n", answers});
-            const program_run run = run_program(program, folder, answers);
-            EXPECT_EQ(run.status, 0) << answers;
-            EXPECT_EQ(read_file(folder / "IronHeel.encoded.txt"), stale_encoded) << answers;
-            EXPECT_TRUE(run.output.ends_with("ciphered text): ")) << answers;
-        }
-    }
-}
 
 // Decoding gives back the text as the encoding fold sees it: capitals and spaces, one line.
 std::string folded_for_encoding(const std::string& text) {

@@ -4,16 +4,22 @@
 // The input comes through a pipe that the test fills slowly, so that the first stage (reading
 // standard input) outlasts the display's delay on any machine, however fast. Each run is
 // compared with the same run whose standard error is a file: the display never shows there,
-// and standard output and the encoded file must be the same byte for byte.
+// and standard output and the encoded file must be the same byte for byte. One run shares the
+// terminal between standard output and standard error, as a user's shell does, and reads the
+// terminal slowly, so that echoing the encoded text outlasts the delay too: the display must
+// then show only between lines of that text, and be erased, never drawn into it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +40,18 @@ const fs::path treecoder = TREECODER_PATH;
 const fs::path sample = fs::path(SAMPLE_DIR) / "IronHeel.txt";
 constexpr int feed_pieces = 40;                      // of the sample text each
 constexpr std::chrono::milliseconds feed_pause{25};  // 40 pieces: a stage of a second
+
+// Where the run's standard error, and standard output, go.
+enum class screen {
+    none,         // both to files
+    errors_only,  // standard error on the terminal, standard output to a file
+    shared,       // both on the same terminal, which the test reads slowly
+};
+
+// How slowly the test reads a shared terminal: a run prints the echo of the encoded text (about
+// 600 KiB here) at half a MiB/s at most, for a second or more, well past the display's delay.
+constexpr std::size_t shared_read_size = 512;
+constexpr std::chrono::milliseconds shared_read_pause{1};
 
 struct terminal_run {
     std::string out;      // standard output
@@ -58,29 +76,39 @@ void feed_slowly(int fd, const std::string& piece, int pieces) {
     close(fd);
 }
 
-// Everything written on the terminal's far side until the last of its users closes it.
-std::string drain(int master) {
+// Everything written on the terminal's far side until the last of its users closes it, read
+// `size` bytes at a time with `pause` after each read.
+std::string drain(int master, std::size_t size, std::chrono::milliseconds pause) {
     std::string text;
-    char buffer[4096];
+    std::vector<char> buffer(size);
     for (;;) {
-        const ssize_t got = read(master, buffer, sizeof buffer);
+        const ssize_t got = read(master, buffer.data(), buffer.size());
         if (got <= 0) {  // EIO once the program's side is closed
             return text;
         }
-        text.append(buffer, static_cast<std::size_t>(got));
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+        std::this_thread::sleep_for(pause);
     }
 }
 
 // Runs treecoder in `dir` with `args`, INPUT '-' and the output "out.encoded.txt", its
-// standard input fed slowly with `piece`, its standard output to a file and its standard error
-// on a pseudo-terminal (or on a file, with `on_terminal` false).
+// standard input fed slowly with `piece`, its standard output and standard error where `where`
+// says. On a shared terminal, `err` holds what the terminal received from both.
 terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
-                     const std::string& piece, bool on_terminal) {
+                     const std::string& piece, screen where) {
+    const bool on_terminal = where != screen::none;
     int master = -1;
     int terminal = -1;
     if (on_terminal && openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) {
         ADD_FAILURE() << "no pseudo-terminal";
         return {};
+    }
+    if (on_terminal) {
+        // The bytes as the programs wrote them: no '\r' added before each '\n'.
+        termios mode{};
+        tcgetattr(terminal, &mode);
+        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(terminal, TCSANOW, &mode);
     }
     int feed[2];
     if (pipe(feed) != 0) {
@@ -100,7 +128,9 @@ terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = where == screen::shared
+                            ? terminal
+                            : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err =
             on_terminal ? terminal : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (chdir(dir.c_str()) != 0 || out < 0 || err < 0) {
@@ -120,7 +150,8 @@ terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
     std::thread feeder(feed_slowly, feed[1], piece, feed_pieces);
     terminal_run run;
     if (on_terminal) {
-        run.err = drain(master);
+        run.err = where == screen::shared ? drain(master, shared_read_size, shared_read_pause)
+                                          : drain(master, 4096, std::chrono::milliseconds{0});
         close(master);
     }
     feeder.join();
@@ -128,12 +159,72 @@ terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
     if (waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
         run.status = WEXITSTATUS(wait_status);
     }
-    run.out = read_file(out_path);
+    run.out = where == screen::shared ? "" : read_file(out_path);
     if (!on_terminal) {
         run.err = read_file(err_path);
     }
     run.encoded = read_file(dir / "out.encoded.txt");
     return run;
+}
+
+// What a terminal shared by standard output and standard error received, taken apart.
+struct shared_screen {
+    std::string text;   // what is left once the displays are taken out
+    int displays = 0;   // drawn and erased
+    std::string fault;  // the first display drawn into a line, left standing, or garbled
+};
+
+// Standard output prints no '\r', so each '\r' starts a display: lines drawn over each other,
+// then blanks over the last one and a '\r' back to the line's start.
+shared_screen take_apart(const std::string& received) {
+    // One line of the display: the stage, its share of a known size or the bytes of an unknown
+    // one, and the rate, padded with blanks to the width of the line drawn before it.
+    const std::regex display_line(
+        R"([A-Z][a-z]+( [a-z]+)*: ( *[0-9]+% of )?[0-9]+\.[0-9] MiB, [0-9]+\.[0-9] MiB/s *)");
+    shared_screen screen;
+    for (std::size_t at = 0; at < received.size();) {
+        const std::size_t display = received.find('\r', at);
+        if (display == std::string::npos) {
+            screen.text.append(received, at);
+            break;
+        }
+        screen.text.append(received, at, display - at);
+        if (!screen.text.empty() && screen.text.back() != '\n') {
+            const std::size_t line = screen.text.rfind('\n') + 1;
+            screen.fault = "a display drawn into a line, after \"" +
+                           screen.text.substr(std::max(line, screen.text.size() - 80)) + "\"";
+            return screen;
+        }
+        for (std::size_t line = display;;) {
+            const std::size_t next = received.find('\r', line + 1);
+            if (next == std::string::npos) {
+                screen.fault = "a display left standing: " + received.substr(line + 1, 200);
+                return screen;
+            }
+            const std::string drawn = received.substr(line + 1, next - line - 1);
+            if (!drawn.empty() && drawn.find_first_not_of(' ') == std::string::npos) {
+                at = next + 1;  // erased
+                break;
+            }
+            if (!std::regex_match(drawn, display_line)) {
+                screen.fault = "text run into a display: " + drawn.substr(0, 200);
+                return screen;
+            }
+            line = next;
+        }
+        ++screen.displays;
+    }
+    return screen;
+}
+
+// Where two long texts first differ, for a message shorter than the texts.
+std::string first_difference(const std::string& actual, const std::string& expected) {
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    return "at byte " + std::to_string(at) + ": \"" + actual.substr(at, 80) + "\" instead of \"" +
+           expected.substr(at, 80) + "\"";
 }
 
 class progress_display_on_a_terminal : public in_scratch_dir {
@@ -142,7 +233,7 @@ class progress_display_on_a_terminal : public in_scratch_dir {
 
     // The run with standard error on a file, which must show no progress at all.
     terminal_run reference(const std::vector<std::string>& args) {
-        terminal_run run = run_fed(dir(), args, piece, false);
+        terminal_run run = run_fed(dir(), args, piece, screen::none);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
         return run;
@@ -152,7 +243,7 @@ class progress_display_on_a_terminal : public in_scratch_dir {
 TEST_F(progress_display_on_a_terminal, shows_a_long_stage_and_erases_it_leaving_stdout_as_it_was) {
     const std::vector<std::string> args = {"-a", "2", "-y"};
     const terminal_run expected = reference(args);
-    const terminal_run run = run_fed(dir(), args, piece, true);
+    const terminal_run run = run_fed(dir(), args, piece, screen::errors_only);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected.out);
     EXPECT_EQ(run.encoded, expected.encoded);
@@ -165,6 +256,19 @@ TEST_F(progress_display_on_a_terminal, shows_a_long_stage_and_erases_it_leaving_
         << "the display is erased at the stage's end: " << run.err;
 }
 
+TEST_F(progress_display_on_a_terminal, shared_with_stdout_shows_only_between_its_lines) {
+    const std::vector<std::string> args = {"-a", "2", "-y"};
+    const terminal_run expected = reference(args);
+    ASSERT_EQ(expected.out.find('\r'), std::string::npos);
+    const terminal_run run = run_fed(dir(), args, piece, screen::shared);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.encoded, expected.encoded);
+    const shared_screen screen = take_apart(run.err);
+    EXPECT_EQ(screen.fault, "");
+    EXPECT_GE(screen.displays, 1) << "the slow input is shown reading";
+    EXPECT_TRUE(screen.text == expected.out) << first_difference(screen.text, expected.out);
+}
+
 TEST_F(progress_display_on_a_terminal, is_left_out_when_the_run_says_so) {
     const struct {
         std::vector<std::string> args;
@@ -174,7 +278,7 @@ TEST_F(progress_display_on_a_terminal, is_left_out_when_the_run_says_so) {
     };
     for (const auto& c : cases) {
         const terminal_run expected = reference(c.args);
-        const terminal_run run = run_fed(dir(), c.args, piece, true);
+        const terminal_run run = run_fed(dir(), c.args, piece, screen::errors_only);
         EXPECT_EQ(run.err, "") << c.args.front();
         EXPECT_EQ(run.out, expected.out) << c.args.front();
         EXPECT_EQ(run.encoded, expected.encoded) << c.args.front();
@@ -184,7 +288,7 @@ TEST_F(progress_display_on_a_terminal, is_left_out_when_the_run_says_so) {
 
 TEST_F(progress_display_on_a_terminal, is_drawn_on_a_file_when_forced) {
     const std::vector<std::string> args = {"-a", "1", "--progress"};
-    const terminal_run run = run_fed(dir(), args, piece, false);
+    const terminal_run run = run_fed(dir(), args, piece, screen::none);
     EXPECT_EQ(run.err.substr(0, 25), "\rReading standard input: ") << run.err;
     EXPECT_EQ(run.err.back(), '\r');
     const terminal_run plain = reference({"-a", "1"});

@@ -74,11 +74,15 @@ class Program {
 function probeViews(program) {
     const help = program.run(["--help"], null);
     const says = (option) => help.status === 0 && help.stdout.includes(option);
-    const version = says("--version") ? program.run(["--version"], null).stdout.trim() : "";
+    // The first line of --version names the program, the package and the version; the lines
+    // after it are the copyright and the licence, which a status line has no room for.
+    const version = says("--version")
+        ? program.run(["--version"], null).stdout.split("\n")[0].trim()
+        : "";
     return { json: says("--json"), version };
 }
 
-// Loads a program from its Emscripten module factory and learns which views it has.
+// Loads a program from its Emscripten module factory and learns whether it has --json.
 export async function loadProgram(name, factory) {
     const program = new Program(name);
     await program.instantiate(factory);

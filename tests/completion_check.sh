@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# completion_check.sh -- the bash completion of both programs, as bash-completion runs it.
+#
+#     completion_check.sh BASH_COMPLETION COMPLETION TREECODER TABLECODER
+#
+# Sources bash-completion and the programs' completion, then completes command lines in a
+# scratch folder of known files, as bash would on a TAB, and compares COMPREPLY with what is
+# expected. Every long option that a program's --help names must be offered after "--", and
+# every option offered must be one that the program accepts: a program told an option it does
+# not know stops with status 2 even before --help.
+set -uo pipefail
+if (($# != 4)); then
+    echo "usage: $0 BASH_COMPLETION COMPLETION TREECODER TABLECODER" >&2
+    exit 2
+fi
+# shellcheck source=/dev/null
+source "$1" || exit 1
+# shellcheck source=/dev/null
+source "$2" || exit 1
+declare -A program_path=([treecoder]=$(realpath "$3") [tablecoder]=$(realpath "$4"))
+PATH="$(dirname "${program_path[treecoder]}"):$(dirname "${program_path[tablecoder]}"):$PATH"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+touch book.txt notes.md -- --tricky.txt
+mkdir bin
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# compopt works only inside a completion that bash itself started; here it records what the
+# completion asked for.
+compopt() {
+    local IFS=' '
+    compopt_asked+=" [$*]"
+}
+
+# Completes LINE, whose last word is the one under the cursor (an empty last word is written as
+# a trailing space), and prints COMPREPLY sorted on one line, then what compopt was asked.
+# '=' is a word of its own, as bash's COMP_WORDBREAKS makes it.
+complete_line() {
+    local line=$1
+    local -a words
+    read -ra words <<<"${line//=/ = }"
+    [[ $line == *' ' ]] && words+=("")
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    COMP_WORDS=("${words[@]}")
+    COMP_CWORD=$((${#words[@]} - 1))
+    COMPREPLY=()
+    compopt_asked=""
+    _huffman_coders "${words[0]}" "${words[COMP_CWORD]}" "${words[COMP_CWORD - 1]}"
+    echo "$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd' ' -)$compopt_asked"
+}
+
+# The line, then what it must complete to.
+cases=(
+    "treecoder --ou|--output= [-o nospace]"
+    "treecoder --tr|--trace --tree"
+    "treecoder --le|--letters"
+    "tablecoder --le|"
+    "treecoder --no-|--no-decode --no-progress"
+    "tablecoder --answer=|1 2"
+    "tablecoder -a |1 2"
+    "treecoder --tree=|dot text"
+    "tablecoder --tree=d|dot"
+    "treecoder --letters=|dot text"
+    "treecoder --tree b|bin book.txt [-o filenames]"
+    "treecoder b|bin book.txt [-o filenames]"
+    "treecoder -qa1 n|notes.md [-o filenames]"
+    "tablecoder -o |--tricky.txt bin book.txt notes.md [-o filenames]"
+    "tablecoder --output=no|notes.md [-o filenames]"
+    "treecoder -j |"
+    "treecoder --quiet=|"
+    "treecoder -- --t|--tricky.txt [-o filenames]"
+)
+for entry in "${cases[@]}"; do
+    line=${entry%%|*}
+    expected=${entry#*|}
+    got=$(complete_line "$line")
+    [[ $got == "$expected" ]] || fail "'$line' completes to '$got', not '$expected'"
+done
+
+for program in treecoder tablecoder; do
+    offered=$(complete_line "$program --")
+    offered=${offered%% \[*}
+    [[ -n $offered ]] || fail "$program: no option offered after '--'"
+    # Every long option that --help names, in its option lines or its examples.
+    for option in $("${program_path[$program]}" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        [[ " $offered " == *" $option "* || " $offered " == *" $option= "* ]] ||
+            fail "$program: --help names $option, which '$program --' does not offer"
+    done
+    # Every option offered is one that the program accepts.
+    # An option that takes a value is tried with a small and a wide number, since a width
+    # refuses the one and an answer takes either.
+    for option in $offered; do
+        values=("")
+        [[ $option == *= ]] && values=(1 80)
+        status=2
+        for value in "${values[@]}"; do
+            "${program_path[$program]}" "$option$value" --help >/dev/null 2>&1
+            status=$?
+            ((status == 0)) && break
+        done
+        ((status == 0)) || fail "$program: offers $option, which it refuses (status $status)"
+    done
+done
+"${program_path[treecoder]}" --bogus --help >/dev/null 2>&1
+(($? == 2)) || fail "treecoder accepts --bogus: the check of the options offered cannot fail"
+
+if ((failures > 0)); then
+    echo "$failures of the completion's checks failed"
+    exit 1
+fi
+echo "completion: ${#cases[@]} command lines and every long option of both programs"
