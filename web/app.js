@@ -63,7 +63,8 @@ function loadFailed(reason) {
         "The programs could not be loaded, so nothing can be coded (",
         cell("span", reason, "mono"),
         "). The page must be opened from build/web/ as web/build.sh leaves it, served over HTTP " +
-        "(cd build/web && python3 -m http.server --bind 127.0.0.1 8000); web/ itself holds no WebAssembly.");
+        "(cd build/web && python3 -m http.server --bind 127.0.0.1 8000); web/ itself holds no " +
+        "WebAssembly.");
     status.className = "failure";
     document.querySelector("main").setAttribute("aria-busy", "false");
 }

@@ -19,5 +19,5 @@ fi
 
 emcmake cmake --preset wasm
 cmake --build --preset wasm
-echo "The page is in build/web; to open it: cd build/web && python3 -m http.server 8000," \
-     "then http://localhost:8000/"
+echo "The page is in build/web; to open it: cd build/web &&" \
+     "python3 -m http.server --bind 127.0.0.1 8000, then http://127.0.0.1:8000/"
