@@ -275,13 +275,16 @@ function drawForest(current) {
     centreOn(view, svg.querySelector(".node.parent") ?? svg.querySelector(".node"));
 }
 
-// Scrolls `view` sideways so that `node` stands in its middle.
+// Scrolls `view` sideways so that `node` stands in its middle. It measures the page, so it waits
+// for the next frame, when every panel of an update has been built and is laid out once.
 function centreOn(view, node) {
-    if (node !== null) {
-        const box = node.getBoundingClientRect();
-        const frame = view.getBoundingClientRect();
-        view.scrollLeft += box.left + box.width / 2 - (frame.left + frame.width / 2);
-    }
+    requestAnimationFrame(() => {
+        if (node !== null && node.isConnected) {
+            const box = node.getBoundingClientRect();
+            const frame = view.getBoundingClientRect();
+            view.scrollLeft += box.left + box.width / 2 - (frame.left + frame.width / 2);
+        }
+    });
 }
 
 function applyZoom() {
