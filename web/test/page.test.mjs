@@ -380,6 +380,18 @@ describe("the page itself", () => {
            });
            await page.mouse.move(leaf.x, leaf.y);
            assert.equal(tracedPath(await drawing(page)).end, "N");
+           // The leaves by keyboard: one tab stop, the arrows from each to the next.
+           const leaves = await page.$$eval("#tree .node.leaf", (all) =>
+               all.sort((a, b) => a.querySelector("rect").x.baseVal.value -
+                                  b.querySelector("rect").x.baseVal.value)
+                   .map((node) => node.dataset.name));
+           await page.$eval("#tree .node.leaf[tabindex='0']", (first) => first.focus());
+           const focused = [tracedPath(await drawing(page)).end];
+           for (let step = 1; step < 3; ++step) {
+               await page.keyboard.press("ArrowRight");
+               focused.push(tracedPath(await drawing(page)).end);
+           }
+           assert.deepEqual(focused, leaves.slice(0, 3));
        });
 
     it("decodes by hand a whole encoded text, then says when the bits end inside a code",
