@@ -135,8 +135,8 @@ function showBusy() {
 
 function show(answer) {
     state.shown = answer;
-    const record = answer.record.value ?? null;
-    const merges = record?.merges.length ?? 0;
+    const current = answer.record.value ?? null;
+    const merges = current?.merges.length ?? 0;
     const step = state.wantedStep ?? merges;
     state.wantedStep = null;
     state.step = Math.min(Math.max(step, 0), merges);
@@ -149,8 +149,8 @@ function show(answer) {
     showTable(answer.table.value ?? null);
     showEncoded(answer.results.value ?? null, answer.table.value ?? null);
     showBuild();
-    showLetters(record);
-    showSummary(record);
+    showLetters(current);
+    showSummary(current);
     showCompare(answer);
     showHand();
     // The time the reader waited is from the edit to the panels on the screen: the next frame.
