@@ -544,6 +544,14 @@ describe("the page itself", () => {
            const drawn = await drawing(page);
            assert.deepEqual([drawn.step, drawn.roots], [2, ["space", "E", "#2"]]);
            assert.match(await page.$eval("#share", (link) => link.href), /[?&]step=2(&|$)/);
+           // The keys on the tree: Page Down and Page Up a step each, Home to the leaves.
+           await page.focus("#tree");
+           const steps = [];
+           for (const key of ["PageDown", "PageUp", "PageUp", "Home"]) {
+               await page.keyboard.press(key);
+               steps.push((await drawing(page)).step);
+           }
+           assert.deepEqual(steps, [3, 2, 1, 0]);
            await page.focus("#next");
            for (let press = 0; press < 4; ++press) {
                await page.keyboard.press("Enter");
