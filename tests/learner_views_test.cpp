@@ -337,8 +337,14 @@ std::vector<int> expect_flags_of_exact_replay(const build_record& record, const 
             recorded.push_back(entry.name);
         }
         EXPECT_EQ(recorded, order) << name << " merge " << step;
-        EXPECT_EQ(!merge.decided_by_doubles.empty(), order != exact_order)
-            << name << " merge " << step;
+        // Marked: the entries that the two orders place differently.
+        std::vector<std::string> misplaced;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i] != exact_order[i]) {
+                misplaced.push_back(order[i]);
+            }
+        }
+        EXPECT_EQ(merge.decided_by_doubles, misplaced) << name << " merge " << step;
         if (order != exact_order) {
             flagged.push_back(step);
         }

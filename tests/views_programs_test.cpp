@@ -615,6 +615,12 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
                     const std::string fitted = view(program, arguments);
                     for (const std::string& line : lines_of(fitted)) {
                         EXPECT_LE(huffman::text_columns(line), width) << what << "\n" << line;
+                        // A cut node says so on its own line, not on one of its own.
+                        const std::size_t cut = line.find("(see below)");
+                        EXPECT_TRUE(cut == std::string::npos ||
+                                    (cut >= 2 && line[cut - 1] == ' ' && line[cut - 2] != ' '))
+                            << what << "\n"
+                            << line;
                     }
                     const std::string whole = view(program, {option, unbounded, "input.txt"});
                     if (option == "--trace") {
