@@ -637,4 +637,28 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
     }
 }
 
+// The accounting encodes the text again, on as many threads as -j gives when the file is large
+// enough to be cut into ranges: each range's codes are counted where they land.
+TEST_F(views_end_to_end, summary_and_json_on_several_threads_equal_one_thread) {
+    std::string text;
+    while (text.size() < 3 * (std::size_t{1} << 20)) {
+        text += "The Iron Heel, 1907: \"Oligarchy\"; chapter 1.\n";
+    }
+    input(text);
+    for (const std::string& program : programs) {
+        for (const char* option : {"--summary", "--json"}) {
+            const std::string one = view(program, {option, "-j", "1", "input.txt"});
+            // The digits, quotes, full stops and line breaks, which counting skips.
+            const auto uncounted = std::count_if(text.begin(), text.end(), [](char c) {
+                return (c >= '0' && c <= '9') || c == '"' || c == '.' || c == '\n';
+            });
+            EXPECT_NE(one.find(std::to_string(uncounted)), std::string::npos) << program;
+            for (const char* threads : {"4", "0"}) {
+                EXPECT_TRUE(view(program, {option, "-j", threads, "input.txt"}) == one)
+                    << program << " " << option << " -j " << threads;
+            }
+        }
+    }
+}
+
 }  // namespace
