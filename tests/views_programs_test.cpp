@@ -156,11 +156,20 @@ std::vector<drawn_node> read_drawing(const std::string& drawing) {
     return nodes;
 }
 
+// The views' texts, and those where a learner adding up by hand meets the doubles: ties
+// decided by the last bit, and a parent V + E that printed as no sum of its children.
+std::vector<view_text> learner_texts() {
+    std::vector<view_text> texts = view_texts();
+    texts.push_back({"doubles_decide", "noughts and ones,"});
+    texts.push_back({"mississippi", "MISSISSIPPI RIVER"});
+    return texts;
+}
+
 // Wide enough that no drawing is cut and no label wraps.
 const std::string unbounded = "--width=10000";
 
 TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) {
-    for (const view_text& t : view_texts()) {
+    for (const view_text& t : learner_texts()) {
         input(t.text);
         for (const std::string& program : programs) {
             const std::map<std::string, table_row> rows = table_by_symbol(program);
@@ -246,7 +255,7 @@ void codes_below(const std::string& name, const std::map<std::string, merge_line
 }
 
 TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the_tables_codes) {
-    for (const view_text& t : view_texts()) {
+    for (const view_text& t : learner_texts()) {
         input(t.text);
         for (const std::string& program : programs) {
             const std::vector<std::pair<std::string, table_row>> rows = table(program);
@@ -318,7 +327,7 @@ TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the
 }
 
 TEST_F(views_end_to_end, letters_show_the_search_tree_of_the_tables_counts_and_ranks) {
-    for (const view_text& t : view_texts()) {
+    for (const view_text& t : learner_texts()) {
         input(t.text);
         const std::vector<std::pair<std::string, table_row>> rows = table(treecoder);
         // In-order, left subtree before the node before the right subtree, is the table's order.
