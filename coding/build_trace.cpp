@@ -15,6 +15,7 @@ namespace {
 std::vector<trace_entry> entries_of(const build_record& record, const huffman_node* const* nodes,
                                     int num_nodes) {
     std::vector<trace_entry> entries;
+    entries.reserve(static_cast<std::size_t>(num_nodes));
     for (int i = 0; i < num_nodes; ++i) {
         entries.push_back(entry_of(record, nodes[i]));
     }

@@ -300,6 +300,7 @@ std::vector<std::string> exchange_sorted(std::vector<replayed>& entries, Heavier
         }
     }
     std::vector<std::string> names;
+    names.reserve(entries.size());
     for (const replayed& entry : entries) {
         names.push_back(entry.name);
     }

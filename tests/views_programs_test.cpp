@@ -612,7 +612,8 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
                 options.emplace_back("--letters");
             }
             for (const std::string& option : options) {
-                const std::string what = std::string(t.name) + " " + program + " " + option;
+                const std::string what =
+                    std::string(t.name).append(" ").append(program).append(" ").append(option);
                 // The summary's lines are fixed, all within 80 columns; the rest fit any width.
                 for (const int width :
                      option == "--summary" ? std::vector<int>{80} : std::vector<int>{80, 50}) {

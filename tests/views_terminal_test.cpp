@@ -36,6 +36,7 @@ std::string on_terminal(const fs::path& dir, std::vector<std::string> arguments,
     }
     arguments.insert(arguments.begin(), treecoder);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& word : arguments) {
         argv.push_back(word.data());
     }
