@@ -7,8 +7,8 @@
 //
 //     Weights: counts out of 8 (each entry: name, count, weight)
 //     Leaves: space 2 0.250000, A 1 0.125000, E 2 0.250000, N 1 0.125000, T 2 0.250000
-//     Merge 1: space 2 0.250000, E 2 0.250000, T 2 0.250000, N 1 0.125000, A 1 0.125000
-//         -> 0: A, 1: N, parent #1 2 0.250000
+//     Merge 1: space 2 0.250000, E 2 0.250000, T 2 0.250000, N 1 0.125000,
+//         A 1 0.125000 -> 0: A, 1: N, parent #1 2 0.250000
 //
 // A leaf is named by its symbol, an inner node by the number of the merge that made it.
 //
