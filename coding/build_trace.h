@@ -16,7 +16,8 @@
 // may miss the double nearest its exact fraction (count / total) by its last bit. Where that
 // makes the sort order the entries otherwise than the same sort on the exact counts would, the
 // trace marks the entries concerned with '*' and adds a line that names them with both weights
-// to 17 significant digits. The codes are those of the doubles; the marks only explain them.
+// to 17 significant digits, their fractions, and the sum of doubles that a parent's weight is.
+// The codes are those of the doubles; the marks only explain them.
 #pragma once
 
 #include <cstdint>

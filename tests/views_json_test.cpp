@@ -171,25 +171,24 @@ std::string trace_from(const json& trace) {
     return text;
 }
 
-// A note line of the text trace, reduced to the names and weights it gives.
+// A note line of the text trace, reduced to the names and weights of the pairs it gives (each
+// "NAME WEIGHT > NAME WEIGHT, but ..."; the sums after "in doubles" left out).
 std::string names_and_weights(const std::string& note) {
     std::string reduced = "    * ordered by the doubles alone:";
-    std::vector<std::string> words;
-    for (std::size_t start = note.find("alone: ") + 7; start < note.size();) {
-        const std::size_t end = std::min(note.find(' ', start), note.size());
-        words.push_back(note.substr(start, end - start));
-        start = end + 1;
-    }
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        std::string weight = words[i + 1];
-        if (weight.ends_with(",")) {
-            weight.pop_back();
+    const std::string pairs = note.substr(note.find("alone: ") + 7);
+    for (std::size_t start = 0; start < pairs.size();) {
+        const std::size_t end = std::min(pairs.find("; ", start), pairs.size());
+        const std::string segment = pairs.substr(start, end - start);
+        start = end + 2;
+        if (segment.starts_with("in doubles")) {
+            continue;
         }
-        const bool is_name = words[i] == "space" || words[i].starts_with("#") ||
-                             (words[i].size() == 1 && words[i][0] >= 'A' && words[i][0] <= 'Z');
-        if (is_name && !weight.empty() && (weight[0] == '0' || weight[0] == '1')) {
-            reduced += " " + words[i] + " " + weight;
-        }
+        std::string words = segment.substr(0, segment.find(", but "));
+        words.erase(std::remove(words.begin(), words.end(), ','), words.end());
+        // "A 0.1 > B 0.2": the names and weights, without the relation.
+        const std::size_t relation = words.find_first_of("<>=");
+        reduced.append(" ").append(words.substr(0, relation - 1));
+        reduced.append(" ").append(words.substr(relation + 2));
     }
     return reduced;
 }
