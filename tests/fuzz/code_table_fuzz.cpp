@@ -2,11 +2,13 @@
 //
 // The bytes up to the first NUL are the table (text or JSON), the rest the bits. Reading must
 // refuse or accept without crashing; a table it accepts holds each symbol once and no code
-// that begins another; and bits it decodes without a problem are exactly the codes of the
-// decoded text one after another, with at most a line end after them.
+// that begins another; bits it decodes without a problem are exactly the codes of the decoded
+// text one after another, with at most a line end after them; and the bits handed over in two
+// blocks, cut anywhere, decode as they do whole, problem and all.
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "code_table_reader.h"
 #include "fuzz_support.h"
@@ -31,6 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const bits_decoding decoded = decode_with_table(table.entries, bits);
+    table_decoder in_blocks(table.entries);
+    std::string text;
+    const std::size_t cut_at = bits.empty() ? 0 : size % (bits.size() + 1);
+    const std::string_view all(bits);
+    const bool taken = in_blocks.take(all.substr(0, cut_at), &text) &&
+                       in_blocks.take(all.substr(cut_at), &text) && in_blocks.finish();
+    require(taken == !decoded.problem, "in blocks as whole: the verdict");
+    require(!taken || text == decoded.text, "in blocks as whole: the text");
+    require(taken || (in_blocks.problem()->place == decoded.problem->place &&
+                      in_blocks.problem()->what == decoded.problem->what),
+            "in blocks as whole: the problem");
     if (decoded.problem) {
         require(!decoded.problem->place.empty(), "a refused bit string says where");
         return 0;
