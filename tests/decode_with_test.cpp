@@ -195,4 +195,18 @@ TEST_F(decode_with, files_that_cannot_be_read_and_misuse) {
     }
 }
 
+// The decoded text, like every output, must reach standard output whole.
+TEST_F(decode_with, a_standard_output_that_fails_fails_the_run) {
+    write_file(dir() / "table.txt", "E 0\nT 1\n");
+    write_file(dir() / "bits.txt", "0110");
+    run_setup setup;
+    setup.arguments = {"--decode-with=table.txt", "bits.txt"};
+    setup.answers = "";
+    setup.output = output_kind::to_path;
+    setup.output_path = "/dev/full";
+    const program_run run = run_program(tablecoder, dir(), setup);
+    EXPECT_EQ(run.errors, "tablecoder: write error on standard output: No space left on device\n");
+    EXPECT_EQ(run.status, 1);
+}
+
 }  // namespace
