@@ -86,8 +86,11 @@ std::optional<std::string> read_row(const std::string& line, code_table_entry& e
     return "not a row of a code table";
 }
 
+// The lines of a run's output around its table: blank lines, the header (after the menu's
+// question, when the run asked it), the progress lines, which end in "...", and the rate.
 bool skipped_line(const std::string& line) {
-    return line.find_first_not_of(" \t\r") == std::string::npos || line.starts_with("Letter ") ||
+    return line.find_first_not_of(" \t\r") == std::string::npos ||
+           line.find("Letter ASCII ") != std::string::npos || line.ends_with("...") ||
            line.starts_with("Compression rate: ");
 }
 

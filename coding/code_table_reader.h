@@ -3,10 +3,10 @@
 //
 // A teacher hands out a table and a string of bits, a student checks a code made by hand, an
 // encoded file is decoded without the text it came from. The table is the statistics table
-// that the programs print (option 1), the JSON document of --json, or a list of lines
-// "SYMBOL CODE" ("space" for the space). Everything is checked before anything is decoded,
-// and a problem is told with its place: the table's line (or entry, in JSON), the bit's
-// position.
+// that the programs print (option 1, with or without the dialogue around it), the JSON
+// document of --json, or a list of lines "SYMBOL CODE" ("space" for the space). Everything is
+// checked before anything is decoded, and a problem is told with its place: the table's line (or
+// entry, in JSON), the bit's position.
 #pragma once
 
 #include <array>
