@@ -319,6 +319,7 @@ void print_usage(std::FILE* out, const coder_description& program) {
     const run_files defaults;
     std::fprintf(out,
                  "Usage: %s [OPTION]... [INPUT]\n"
+                 "   or: %s --decode-with=TABLE [BITS]\n"
                  "Huffman-code an English text over the space and the letters A to Z, keeping\n"
                  "the statistics in %s.\n"
                  "\n"
@@ -343,7 +344,7 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "Views, printed instead of a run (nothing is asked and no file is written):\n"
                  "      --trace         the build of the Huffman tree, merge by merge\n"
                  "      --tree[=FMT]    the Huffman tree; FMT text (default) or dot (Graphviz)\n",
-                 program.name,
+                 program.name, program.name,
                  program.letter_view ? "a binary search tree" : "a fixed table of 27 rows",
                  defaults.input.c_str(), defaults.encoded.c_str(), defaults.input.c_str());
     if (program.letter_view) {

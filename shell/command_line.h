@@ -45,7 +45,9 @@ struct run_settings {
     int threads = 1;  // 0: every core the process may use
     progress_display progress = progress_display::automatic;
 
-    bool wants_views() const { return trace || tree || letters || summary || json; }
+    // A view named on its own; --json without one stands for them all.
+    bool names_a_view() const { return trace || tree || letters || summary; }
+    bool wants_views() const { return names_a_view() || json; }
 };
 
 enum class command_action { run, help, version, usage_error };

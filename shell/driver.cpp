@@ -308,19 +308,16 @@ std::optional<std::string> whole_text(std::FILE* file) {
     return text;
 }
 
-// The text of the file `name`, or of standard input for `from_stdin`; a line on standard
-// error and nothing when it cannot be read.
-std::optional<std::string> read_named(const char* program_name, const std::string& name,
-                                      bool from_stdin) {
-    unique_file opened(from_stdin ? nullptr : std::fopen(name.c_str(), "r"));
+// The text of the file `name`; a line on standard error and nothing when it cannot be read.
+std::optional<std::string> read_named(const char* program_name, const std::string& name) {
+    errno = 0;
+    const unique_file opened(std::fopen(name.c_str(), "r"));
     std::optional<std::string> text;
-    if (from_stdin || opened) {
-        errno = 0;
-        text = whole_text(from_stdin ? stdin : opened.get());
+    if (opened) {
+        text = whole_text(opened.get());
     }
     if (!text) {
-        std::fprintf(stderr, "%s: %s: %s\n", program_name,
-                     from_stdin ? "standard input" : name.c_str(),
+        std::fprintf(stderr, "%s: %s: %s\n", program_name, name.c_str(),
                      errno != 0 ? std::strerror(errno) : "read error");
     }
     return text;
@@ -332,11 +329,42 @@ void report_problem(const char* program_name, const std::string& name,
                  problem.place.empty() ? "" : ": ", problem.what.c_str());
 }
 
+// The bits of --decode-with open for two passes: the file named, or standard input copied to
+// an unnamed temporary file (a pipe cannot be read twice). A line on standard error and nullptr
+// when it cannot be opened or copied.
+unique_file open_bits(const char* program_name, const run_files& files) {
+    errno = 0;
+    unique_file bits = files.input_is_stdin ? driver_detail::spooled(stdin, progress_display::never)
+                                            : unique_file(std::fopen(files.input.c_str(), "r"));
+    if (!bits) {
+        std::fprintf(stderr, "%s: %s: %s\n", program_name,
+                     files.input_is_stdin ? "standard input" : files.input.c_str(),
+                     errno != 0 ? std::strerror(errno) : "read error");
+    }
+    return bits;
+}
+
+// Runs the bits of the open `bits` from its start through `decoder`, appending to `text` (unless
+// nullptr) and printing it on `console` block by block. False when a read fails.
+bool decode_blocks(std::FILE* bits, table_decoder& decoder, std::FILE* console, bool print) {
+    std::string text;
+    errno = 0;
+    return std::fseek(bits, 0, SEEK_SET) == 0 &&
+           for_each_block(bits, [&](std::span<const unsigned char> block) {
+               decoder.take({reinterpret_cast<const char*>(block.data()), block.size()},
+                            print ? &text : nullptr);
+               if (print) {
+                   std::fwrite(text.data(), 1, text.size(), console);
+                   text.clear();
+               }
+           });
+}
+
 }  // namespace
 
 int run_decode_with(const char* program_name, const run_settings& settings, std::FILE* console) {
     const std::string& table_name = *settings.decode_with;
-    const std::optional<std::string> table_text = read_named(program_name, table_name, false);
+    const std::optional<std::string> table_text = read_named(program_name, table_name);
     if (!table_text) {
         return EXIT_FAILURE;
     }
@@ -347,17 +375,24 @@ int run_decode_with(const char* program_name, const run_settings& settings, std:
     }
     const run_files& files = settings.files;
     const std::string bits_name = files.input_is_stdin ? "standard input" : files.input;
-    const std::optional<std::string> bits =
-        read_named(program_name, files.input, files.input_is_stdin);
+    const unique_file bits = open_bits(program_name, files);
     if (!bits) {
         return EXIT_FAILURE;
     }
-    const bits_decoding decoded = decode_with_table(table.entries, *bits);
-    if (decoded.problem) {
-        report_problem(program_name, bits_name, *decoded.problem);
-        return EXIT_FAILURE;
+    // A first pass checks the whole string, so that nothing is printed as decoded from bits
+    // that turn out bad; the second decodes and prints, block by block, in flat memory.
+    for (const bool print : {false, true}) {
+        table_decoder decoder(table.entries);
+        if (!decode_blocks(bits.get(), decoder, console, print)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program_name, bits_name.c_str(),
+                         errno != 0 ? std::strerror(errno) : "read error");
+            return EXIT_FAILURE;
+        }
+        if (!decoder.finish()) {
+            report_problem(program_name, bits_name, *decoder.problem());
+            return EXIT_FAILURE;
+        }
     }
-    std::fputs(decoded.text.c_str(), console);
     std::fputc('\n', console);
     return EXIT_SUCCESS;
 }

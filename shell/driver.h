@@ -172,7 +172,7 @@ nlohmann::ordered_json views_document(const run_settings& settings, const Store&
                                       const symbol_counts& counts, const build_record& record,
                                       const huffman_node* huffman_root,
                                       const std::optional<code_accounting>& accounting) {
-    const bool all = !(settings.trace || settings.tree || settings.letters || settings.summary);
+    const bool all = !settings.names_a_view();
     nlohmann::ordered_json document = {{"program", program.name},
                                        {"total", record.total},
                                        {"table", table_json(letter_rows(store))}};
@@ -216,10 +216,8 @@ int run_views(const run_settings& settings, std::FILE* console) {
     build_recorder recorder(counts);
     const huffman_tree huffman_root = code_letters(store, counts, &recorder);
     const build_record& record = recorder.record();
-    const bool only_json =
-        settings.json && !(settings.trace || settings.tree || settings.letters || settings.summary);
     std::optional<code_accounting> accounting;
-    if (settings.summary || only_json) {
+    if (settings.summary || !settings.names_a_view()) {
         const symbol_codes codes = letter_codes(std::as_const(store));
         encode_result measured;
         if (!driver_detail::measure_encoding(input, codes, measured, console)) {
