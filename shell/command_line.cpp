@@ -33,11 +33,12 @@ enum long_only : int {
     no_progress_option,
 };
 
-constexpr char short_options[] = ":o:a:ynqhj:";  // ':' first: a missing value is told apart
+constexpr char short_options[] = ":o:a:ynqhj:c";  // ':' first: a missing value is told apart
 
 std::vector<option> long_options(const coder_description& program) {
     std::vector<option> options = {
         {"output", required_argument, nullptr, 'o'},
+        {"stdout", no_argument, nullptr, 'c'},
         {"answer", required_argument, nullptr, 'a'},
         {"decode", no_argument, nullptr, 'y'},
         {"no-decode", no_argument, nullptr, 'n'},
@@ -129,7 +130,13 @@ command_line usage_error(std::string what) {
 std::optional<std::string> take_option(int choice, const char* value, run_settings& settings) {
     switch (choice) {
         case 'o':
-            settings.files.encoded = value;
+            // '-' is standard output, as for INPUT it is standard input.
+            settings.files.encoded_is_stdout = std::strcmp(value, "-") == 0;
+            settings.files.encoded = settings.files.encoded_is_stdout ? "standard output" : value;
+            return std::nullopt;
+        case 'c':
+            settings.files.encoded_is_stdout = true;
+            settings.files.encoded = "standard output";
             return std::nullopt;
         case 'a': {
             const std::optional<long> answer = number_in(value, 1, 2);
@@ -208,7 +215,7 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
         } else if (choice == version_option) {
             version = true;
         } else {
-            output_given = output_given || choice == 'o';
+            output_given = output_given || choice == 'o' || choice == 'c';
             if (const std::optional<std::string> error = take_option(choice, optarg, settings)) {
                 return usage_error(*error);
             }
@@ -229,7 +236,8 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
             settings.files.encoded = encoded_name_of(settings.files.input);
         }
     }
-    if (settings.files.input_is_stdin && !settings.wants_views()) {
+    if (settings.files.input_is_stdin && !settings.wants_views() &&
+        !settings.files.encoded_is_stdout) {
         if (!settings.answer) {
             return usage_error("INPUT '-' takes standard input, so the menu needs --answer");
         }
@@ -266,6 +274,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "  -o, --output=FILE   the encoded file (default: INPUT with its last extension\n"
                  "                      replaced by .encoded.txt, in INPUT's folder); needed\n"
                  "                      with '-'\n"
+                 "  -c, --stdout        write the encoded text to standard output and nothing\n"
+                 "                      else there, asking nothing (also -o -)\n"
                  "  -a, --answer=N      answer the menu with N: 1 shows the statistics table\n"
                  "                      and the compression rate, 2 the encoded text\n"
                  "  -y, --decode        answer the decoding question yes\n"
