@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -91,6 +92,8 @@ raw_run run_on_descriptors(const fs::path& program, const fs::path& dir,
     }
     if (feed[0] >= 0) {
         close(feed[0]);
+        // A program that ends early must fail the feeding, not end the test.
+        const auto previous = std::signal(SIGPIPE, SIG_IGN);
         // In pieces over about a second, so that the display has time to show.
         const std::size_t piece = slow_input.size() / 40 + 1;
         for (std::size_t at = 0; at < slow_input.size(); at += piece) {
@@ -101,6 +104,7 @@ raw_run run_on_descriptors(const fs::path& program, const fs::path& dir,
             }
         }
         close(feed[1]);
+        std::signal(SIGPIPE, previous);
     }
     raw_run run;
     int status = 0;

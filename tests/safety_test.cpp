@@ -566,9 +566,16 @@ TEST_F(safety, every_other_ending_leaves_the_older_file_nothing_or_the_new_file)
                         run = process.wait();
                     } else {
                         if (c.how == change::size_limit) {
-                            setup.file_size_limit = text.size() + 4096;
+                            // Through a shell's ulimit, which leaves SIGXFSZ to end the run
+                            // unless the program ignores it itself; in blocks of 1024 bytes.
+                            const std::string blocks = std::to_string(text.size() / 1024 + 4);
+                            setup.arguments = {"-c",
+                                               "ulimit -f " + blocks + " && exec \"$0\" \"$@\"",
+                                               program.string(), "-j", threads};
+                            run = run_program("/bin/bash", folder, setup);
+                        } else {
+                            run = run_program(program, folder, setup);
                         }
-                        run = run_program(program, folder, setup);
                     }
                     const under_name expected = with_older ? c.after_old : c.after_new;
                     const std::optional<under_name> found =
