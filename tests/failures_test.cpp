@@ -63,7 +63,7 @@ struct raw_run {
 
 raw_run run_on_descriptors(const fs::path& program, const fs::path& dir,
                            const std::vector<std::string>& arguments, int in, int out, int err,
-                           const std::string& slow_input = "") {
+                           const std::string& slow_input = "", int signal_at_end = 0) {
     int feed[2] = {-1, -1};
     if (!slow_input.empty() && pipe(feed) != 0) {
         return {};
@@ -102,6 +102,9 @@ raw_run run_on_descriptors(const fs::path& program, const fs::path& dir,
             if (write(feed[1], slow_input.data() + at, size) != static_cast<ssize_t>(size)) {
                 break;
             }
+        }
+        if (signal_at_end != 0) {
+            kill(pid, signal_at_end);  // while the program still waits for the rest
         }
         close(feed[1]);
         std::signal(SIGPIPE, previous);
@@ -388,6 +391,26 @@ TEST_P(failures, a_progress_display_nobody_reads_does_not_end_the_run) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(read_file(out).ends_with("Compression rate: 51.168905\n"));
     EXPECT_EQ(read_file(dir() / "IronHeel.encoded.txt").size(), 3 * ordinary.encoded.size());
+}
+
+// An interrupt erases the progress line it finds drawn, so that the shell's prompt starts on a
+// clean line.
+TEST_P(failures, an_interrupt_erases_the_progress_line) {
+    const fs::path err = dir() / "err.txt";
+    const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int none = open("/dev/null", O_RDWR);
+    const raw_run run = run_on_descriptors(program(), dir(),
+                                           {"--progress", "-a1", "-o", "IronHeel.encoded.txt", "-"},
+                                           -1, none, errors, sample + sample + sample, SIGINT);
+    close(errors);
+    close(none);
+    EXPECT_EQ(run.signal, SIGINT);
+    const std::string drawn = read_file(err);
+    const std::size_t last = drawn.rfind("\rReading standard input:");
+    ASSERT_NE(last, std::string::npos) << drawn;
+    const std::size_t width = drawn.find('\r', last + 1) - last - 1;
+    EXPECT_EQ(drawn.substr(last + 1 + width), std::string("\r").append(width, ' ').append("\r"));
+    EXPECT_FALSE(fs::exists(dir() / "IronHeel.encoded.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(programs, failures, ::testing::ValuesIn(programs),
