@@ -600,4 +600,43 @@ TEST_F(safety, every_other_ending_leaves_the_older_file_nothing_or_the_new_file)
     }
 }
 
+// Two runs on one encoded file, one long and one short, started at nearly the same moment:
+// each puts a whole file in place, so the name ends with one of the two encodings, never a
+// mixture of them.
+TEST_F(safety, two_runs_on_one_encoded_file_leave_one_whole_encoding) {
+    const std::string long_text = large_text();
+    const std::string short_text = text_of_blocks(1);
+    const fs::path& program = programs[0];
+    const std::string long_encoded =
+        run_ordinarily(program, dir() / "long", long_text, "1\n").encoded;
+    const std::string short_encoded =
+        run_ordinarily(program, dir() / "short", short_text, "1\n").encoded;
+    const fs::path folder = dir() / "shared";
+    fs::create_directory(folder);
+    write_file(folder / "long.txt", long_text);
+    write_file(folder / "short.txt", short_text);
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> microseconds(0, 8'000);
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        run_setup setup;
+        setup.answers = "";
+        setup.arguments = {"-qa1", "-j",         trial % 2 == 0 ? "1" : "4",
+                           "-o",   encoded_name, "long.txt"};
+        program_process first(program, folder, setup);
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+        setup.arguments.back() = "short.txt";
+        program_process second(program, folder, setup);
+        EXPECT_EQ(first.wait().status, 0);
+        EXPECT_EQ(second.wait().status, 0);
+        const std::string held = read_file(folder / encoded_name);
+        EXPECT_TRUE(held == long_encoded || held == short_encoded)
+            << "a mixture of " << held.size() << " bytes";
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "long.txt" || name == "short.txt" || name == encoded_name) << name;
+        }
+    }
+}
+
 }  // namespace
