@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "interrupt_cleanup.h"
 
@@ -25,6 +26,10 @@ enum class placement {
     aside,       // the older file, renamed aside to `hidden` and renamed back
     unnamed,     // made with O_TMPFILE and linked to its name
     named_temp,  // where O_TMPFILE is missing: made as `hidden` and renamed over its name
+    // Written under its own name and cut: only in the WebAssembly build, whose in-memory file
+    // system can neither rename an open file nor read it through a second descriptor, and
+    // where no other process or signal can come between.
+    in_place,
 };
 
 struct open_file {
@@ -49,6 +54,12 @@ using encoded_output_detail::open_file;
 using encoded_output_detail::placement;
 
 constexpr int most_link_hops = 40;  // as the kernel follows them
+
+#ifdef __EMSCRIPTEN__
+constexpr bool in_memory_file_system = true;  // see placement::in_place
+#else
+constexpr bool in_memory_file_system = false;
+#endif
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -117,6 +128,19 @@ bool record_identity(open_file& file) {
     return true;
 }
 
+// Renames `from` to `to` unless a file stands at `to`; false where the system cannot promise
+// that (the WebAssembly build's C library has no renameat2).
+bool rename_unless_taken(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+#else
+    static_cast<void>(from);
+    static_cast<void>(to);
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
 // The older file, renamed aside and opened to be rewritten in place; false (and no change)
 // when that cannot be done.
 bool rename_aside(open_file& file, const struct stat& older) {
@@ -126,8 +150,7 @@ bool rename_aside(open_file& file, const struct stat& older) {
         return false;
     }
     // Never over another run's hidden file, which may be being written.
-    if (renameat2(AT_FDCWD, file.target.c_str(), AT_FDCWD, hidden.c_str(), RENAME_NOREPLACE) !=
-        0) {
+    if (!rename_unless_taken(file.target.c_str(), hidden.c_str())) {
         spare_on_interrupt();
         return false;
     }
@@ -138,7 +161,7 @@ bool rename_aside(open_file& file, const struct stat& older) {
             close(file.descriptor);
             file.descriptor = -1;
         }
-        renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, file.target.c_str(), RENAME_NOREPLACE);
+        rename_unless_taken(hidden.c_str(), file.target.c_str());
         spare_on_interrupt();
         return false;
     }
@@ -184,6 +207,7 @@ bool make_new(open_file& file, const struct stat* older) {
 bool put_in_place(open_file& file) {
     switch (file.place) {
         case placement::stream:
+        case placement::in_place:
             return true;
         case placement::aside:
         case placement::named_temp:
@@ -229,6 +253,8 @@ void encoded_output_detail::abandon_file::operator()(open_file* raw) const {
     if (file->place == placement::aside || file->place == placement::named_temp) {
         unlink_if_same(file->hidden, *file);
         spare_on_interrupt();
+    } else if (file->place == placement::in_place) {
+        unlink_if_same(file->target, *file);
     }
     if (file->descriptor >= 0) {
         close(file->descriptor);
@@ -245,10 +271,14 @@ bool encoded_output::reserve(std::uint64_t length) {
     if (file_->place == placement::stream || length <= file_->size_at_open) {
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    return true;  // its C library has no fallocate, and a page's memory has no disk to fill
+#else
     if (fallocate(file_->descriptor, 0, 0, static_cast<off_t>(length)) == 0) {
         return true;
     }
     return errno != ENOSPC && errno != EFBIG && errno != EDQUOT;
+#endif
 }
 
 bool encoded_output::take(std::span<const char> bytes) {
@@ -273,9 +303,7 @@ bool encoded_output::take(std::span<const char> bytes) {
     return true;
 }
 
-bool encoded_output::takes_at_offsets() const {
-    return file_ && file_->place != placement::stream;
-}
+bool encoded_output::takes_at_offsets() const { return file_ && file_->place != placement::stream; }
 
 bool encoded_output::take_at(std::uint64_t offset, std::span<const char> bytes) {
     assert(takes_at_offsets());
@@ -310,6 +338,19 @@ output_status encoded_output::finish(unique_file* contents) {
                     !put_in_place(file))) {
         abandon();
         return output_status::cannot_write;
+    }
+    if (file.place == placement::in_place) {
+        const std::unique_ptr<open_file> held(file_.release());
+        const int descriptor = std::exchange(held->descriptor, -1);
+        if (contents == nullptr) {
+            return close(descriptor) == 0 ? output_status::ok : output_status::cannot_write;
+        }
+        contents->reset(lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "r") : nullptr);
+        if (!*contents) {
+            close(descriptor);
+            return output_status::cannot_write;
+        }
+        return output_status::ok;
     }
     // Kept for reading through a descriptor of its own: the one written is closed below, where
     // a full disk or a lost server may show only now.
@@ -377,9 +418,17 @@ opened_output open_encoded_output(const char* path, int input_descriptor) {
         if (file->target.empty()) {
             return opened;
         }
-        const bool aside = exists && named.st_nlink == 1 && rename_aside(*file, named);
-        if (!aside && !make_new(*file, exists ? &named : nullptr)) {
-            return opened;
+        if (in_memory_file_system) {
+            file->descriptor = open(file->target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            file->place = placement::in_place;
+            if (file->descriptor < 0 || !record_identity(*file)) {
+                return opened;
+            }
+        } else {
+            const bool aside = exists && named.st_nlink == 1 && rename_aside(*file, named);
+            if (!aside && !make_new(*file, exists ? &named : nullptr)) {
+                return opened;
+            }
         }
     }
     // Decided again by the open descriptors, so that no link made meanwhile gets past it.
