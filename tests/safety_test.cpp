@@ -421,15 +421,21 @@ TEST_F(safety, a_signal_at_any_moment_leaves_the_older_file_nothing_or_the_new_f
     const std::string& text = large_text();
     const std::string older = plausible_encoding(5 * text.size() / 2);
     std::string fresh[2];
+    // The moments are drawn over the length of an ordinary run, whatever the build's speed.
+    auto longest = std::chrono::microseconds(0);
     for (std::size_t k = 0; k < 2; ++k) {
         fresh[k] = run_ordinarily(programs[k], dir() / "ordinary", text, "1\n").encoded;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_program(programs[k], dir() / "ordinary", answering("1\n")).status, 0);
+        longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start));
         fs::remove_all(dir() / "ordinary");
     }
     const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
                            SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGKILL};
     constexpr int trials = 20;
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> microseconds(0, 15'000);
+    std::uniform_int_distribution<std::int64_t> microseconds(0, longest.count());
     const fs::path folder = dir() / "signalled";
     fs::create_directory(folder);
     write_file(folder / input_name, text);
