@@ -47,7 +47,7 @@ ordinary_run run_ordinarily(const fs::path& program, const fs::path& folder,
                             std::vector<std::string> arguments) {
     fs::create_directories(folder);
     write_file(folder / "IronHeel.txt", sample);
-    arguments.push_back("IronHeel.txt");
+    arguments.emplace_back("IronHeel.txt");
     const program_run run = run_program(program, folder, with(arguments));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
@@ -229,7 +229,7 @@ TEST_P(failures, filter_mode_writes_the_encoded_text_alone) {
         for (const bool from_pipe : {false, true}) {
             SCOPED_TRACE(spelling.back() + (from_pipe ? ", from a pipe" : ", from a file"));
             std::vector<std::string> arguments = spelling;
-            arguments.push_back(from_pipe ? "-" : "IronHeel.txt");
+            arguments.emplace_back(from_pipe ? "-" : "IronHeel.txt");
             int feed[2];
             ASSERT_EQ(pipe(feed), 0);
             ASSERT_EQ(write(feed[1], sample.data(), sample.size()),

@@ -610,7 +610,7 @@ TEST_F(safety, every_other_ending_leaves_the_older_file_nothing_or_the_new_file)
 // each puts a whole file in place, so the name ends with one of the two encodings, never a
 // mixture of them.
 TEST_F(safety, two_runs_on_one_encoded_file_leave_one_whole_encoding) {
-    const std::string long_text = large_text();
+    const std::string& long_text = large_text();
     const std::string short_text = text_of_blocks(1);
     const fs::path& program = programs[0];
     const std::string long_encoded =
