@@ -129,7 +129,8 @@ bool unchanged(const run_input& input, std::FILE* file) {
 // Whether a pass read the very text that the first pass counted.
 bool same_counts(const symbol_counts& a, const symbol_counts& b) {
     return std::memcmp(a.occurrence, b.occurrence, sizeof a.occurrence) == 0 &&
-           a.num_seen == b.num_seen && std::memcmp(a.first_seen, b.first_seen, sizeof a.first_seen) == 0;
+           a.num_seen == b.num_seen &&
+           std::memcmp(a.first_seen, b.first_seen, sizeof a.first_seen) == 0;
 }
 
 // The progress of one stage over `file`, drawn on standard error while it lives when the run
@@ -195,7 +196,8 @@ unique_file spooled(run_input& input, std::FILE* from, std::FILE* console) {
     const std::string folder = temporary_folder();
     unique_file spool = unnamed_file_in(folder);
     if (!spool) {
-        const std::string reason = "cannot be stored in " + shown_name(folder) + ": " + reason_of(errno);
+        const std::string reason =
+            "cannot be stored in " + shown_name(folder) + ": " + reason_of(errno);
         report_input_failure(input, console, reason.c_str());
         return nullptr;
     }
@@ -223,7 +225,8 @@ unique_file spooled(run_input& input, std::FILE* from, std::FILE* console) {
         return nullptr;
     }
     if (std::fflush(spool.get()) != 0 || std::fseek(spool.get(), 0, SEEK_SET) != 0) {
-        const std::string reason = "cannot be stored in " + shown_name(folder) + ": " + reason_of(errno);
+        const std::string reason =
+            "cannot be stored in " + shown_name(folder) + ": " + reason_of(errno);
         report_input_failure(input, console, reason.c_str());
         return nullptr;
     }
@@ -407,8 +410,8 @@ bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
     return true;
 }
 
-bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate,
-                   std::FILE* console, unique_file* contents) {
+bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate, std::FILE* console,
+                   unique_file* contents) {
     const run_files& files = *input.files;
     std::FILE* const text = rewound_input(input);
     if (text == nullptr) {
@@ -419,7 +422,7 @@ bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate,
         report_input_failure(input, console, changed_reason);
         return false;
     }
-    const int users_input = !input.spool             ? fileno(text)
+    const int users_input = !input.spool           ? fileno(text)
                             : files.input_is_stdin ? STDIN_FILENO
                                                    : fileno(input.source.get());
     // What the console holds goes out before an encoded text that may go to the same place.
@@ -428,9 +431,9 @@ bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate,
                                 ? open_encoded_stdout(users_input)
                                 : open_encoded_output(files.encoded.c_str(), users_input);
     if (encoded.status != output_status::ok) {
-        report_output_failure(input, console, encoded.status == output_status::same_as_input
-                                                  ? same_as_input_reason
-                                                  : reason_of(errno));
+        report_output_failure(input, console,
+                              encoded.status == output_status::same_as_input ? same_as_input_reason
+                                                                             : reason_of(errno));
         return false;
     }
     if (!encoded.file.reserve(encoded_length(input, codes))) {

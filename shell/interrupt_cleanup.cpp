@@ -46,9 +46,8 @@ void erase_progress_line() {
     static constexpr char blanks[] = "                                                        ";
     [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, "\r", 1);
     for (int left = width; left > 0;) {
-        const int piece = left < static_cast<int>(sizeof blanks - 1)
-                              ? left
-                              : static_cast<int>(sizeof blanks - 1);
+        const int piece =
+            left < static_cast<int>(sizeof blanks - 1) ? left : static_cast<int>(sizeof blanks - 1);
         ignored = write(STDERR_FILENO, blanks, static_cast<std::size_t>(piece));
         if (ignored <= 0) {
             return;
