@@ -101,29 +101,19 @@ std::int64_t nanoseconds(const struct timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-// Takes note of the input file as it stands, to tell later whether it changed.
-bool watch(run_input& input, std::FILE* file) {
+// The state of the open `file`, or none when fstat fails.
+std::optional<file_state> state_of(std::FILE* file) {
     struct stat status {};
     if (fstat(fileno(file), &status) != 0) {
-        return false;
+        return std::nullopt;
     }
-    input.watched = true;
-    input.watched_size = static_cast<std::int64_t>(status.st_size);
-    input.watched_mtime_ns = nanoseconds(status.st_mtim);
-    input.watched_ctime_ns = nanoseconds(status.st_ctim);
-    return true;
+    return file_state{static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim),
+                      nanoseconds(status.st_ctim)};
 }
 
-// Whether the input file still is as it was watched: its size and the times of its last change.
+// Whether the input file still is as it was when counted (a spool always is).
 bool unchanged(const run_input& input, std::FILE* file) {
-    if (!input.watched) {
-        return true;
-    }
-    struct stat status {};
-    return fstat(fileno(file), &status) == 0 &&
-           static_cast<std::int64_t>(status.st_size) == input.watched_size &&
-           nanoseconds(status.st_mtim) == input.watched_mtime_ns &&
-           nanoseconds(status.st_ctim) == input.watched_ctime_ns;
+    return !input.watched || state_of(file) == input.watched;
 }
 
 // Whether a pass read the very text that the first pass counted.
@@ -381,9 +371,12 @@ bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
             return false;
         }
         first_pass = input.spool.get();
-    } else if (!watch(input, source)) {
-        report_input_failure(input, console, reason_of(errno));
-        return false;
+    } else {
+        input.watched = state_of(source);
+        if (!input.watched) {
+            report_input_failure(input, console, reason_of(errno));
+            return false;
+        }
     }
     bool counted = false;
     {
@@ -395,16 +388,13 @@ bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
         report_input_failure(input, console, reason_of(errno));
         return false;
     }
-    if (!input.spool) {
-        const std::int64_t size_before = input.watched_size;
-        const std::int64_t mtime_before = input.watched_mtime_ns;
-        const std::int64_t ctime_before = input.watched_ctime_ns;
-        if (!watch(input, source) || input.watched_size != size_before ||
-            input.watched_mtime_ns != mtime_before || input.watched_ctime_ns != ctime_before) {
+    if (input.watched) {
+        // Counts of a file that changed while it was read belong to no text.
+        if (!unchanged(input, source)) {
             report_input_failure(input, console, changed_reason);
             return false;
         }
-        input.size = static_cast<std::uint64_t>(input.watched_size);
+        input.size = static_cast<std::uint64_t>(input.watched->size);
     }
     input.counts = counts;
     return true;

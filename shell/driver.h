@@ -35,6 +35,15 @@ namespace huffman {
 
 namespace driver_detail {
 
+// What tells that a file changed: its size and the times of its last changes, as fstat gives
+// them.
+struct file_state {
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    bool operator==(const file_state&) const = default;
+};
+
 // The input of a run. A file that can be read twice is opened once and read from its start by
 // each pass, through the same descriptor, so that no other file can take its name between the
 // passes; standard input, a pipe or a FIFO is copied once into an unnamed temporary file that
@@ -56,11 +65,8 @@ struct run_input {
     // What the first pass counted, and the bytes it read.
     symbol_counts counts{};
     std::uint64_t size = 0;
-    // The input file as fstat saw it when it was counted (not for a spool, which is the run's).
-    bool watched = false;
-    std::int64_t watched_size = 0;
-    std::int64_t watched_mtime_ns = 0;
-    std::int64_t watched_ctime_ns = 0;
+    // The input file as fstat saw it when it was counted; none for a spool, which is the run's.
+    std::optional<file_state> watched;
 };
 
 // The file steps of a run. Each does its work, and prints the failure message when something
