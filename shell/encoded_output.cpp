@@ -177,10 +177,12 @@ bool rename_aside(open_file& file, const struct stat& older) {
 // system cannot make one without. `older`, when there is one, gives its permissions and owner.
 bool make_new(open_file& file, const struct stat* older) {
     const std::string folder = folder_of(file.target);
-    file.descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    // A file with no name is linked into place through /proc, which a chroot may lack.
+    const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    file.descriptor = linkable ? open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
     if (file.descriptor >= 0) {
         file.place = placement::unnamed;
-    } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+    } else if (!linkable || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
         file.hidden = private_name(file.target);
         file.descriptor =
             open(file.hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
