@@ -22,6 +22,10 @@ struct run_files {
     std::string input = "IronHeel.txt";
     std::string encoded = "IronHeel.encoded.txt";
     bool input_is_stdin = false;  // INPUT was '-'
+    // -c, or -o '-': the encoded text goes to standard output alone, and `encoded` names it
+    // "standard output" in messages.
+    bool encoded_is_stdout = false;
+    bool input_was_closed = false;  // descriptor 0 was closed when the run started
 };
 
 enum class progress_display { automatic, always, never };

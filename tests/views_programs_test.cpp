@@ -412,8 +412,16 @@ TEST_F(views_end_to_end, views_read_the_default_input_and_fail_as_a_run_does) {
         int status;
     } cases[] = {
         {treecoder, {"--summary"}, "", "", 0},  // the output is checked above; here: no failure
-        {treecoder, {"--tree", "missing.txt"}, "Failed to missing.txt\n", "", 1},
-        {tablecoder, {"--trace", "--summary", "."}, "Failed to .\n", "", 1},
+        {treecoder,
+         {"--tree", "missing.txt"},
+         "Failed to missing.txt\n",
+         "treecoder: missing.txt: No such file or directory\n",
+         1},
+        {tablecoder,
+         {"--trace", "--summary", "."},
+         "Failed to .\n",
+         "tablecoder: .: Is a directory\n",
+         1},
         {tablecoder,
          {"--letters"},
          "",
