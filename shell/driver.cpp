@@ -481,7 +481,7 @@ bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate, 
 }
 
 bool echo_encoded(run_input& input, const symbol_codes& codes, std::FILE* contents,
-                  std::FILE* console) {
+                  std::FILE* console, stream_failure& console_failure) {
     if (contents == nullptr) {
         stream_sink printed(console);
         if (!encode_again(input, codes, printed, console)) {
@@ -496,7 +496,11 @@ bool echo_encoded(run_input& input, const symbol_codes& codes, std::FILE* conten
         errno = 0;
         echoed = std::fseek(contents, 0, SEEK_SET) == 0 &&
                  print_encoded_text(contents, console, shown.meter());
-        std::fflush(console);  // the echo on the screen before the display is erased
+        // The echo on the screen before the display is erased.
+        console_failure = flush_output(console);
+    }
+    if (console_failure) {
+        return false;
     }
     if (!echoed) {
         report_output_failure(input, console, reason_of(errno));
@@ -506,7 +510,7 @@ bool echo_encoded(run_input& input, const symbol_codes& codes, std::FILE* conten
 }
 
 bool decode_encoded(run_input& input, const symbol_codes& codes, const huffman_node* huffman_root,
-                    std::FILE* contents, std::FILE* console) {
+                    std::FILE* contents, std::FILE* console, stream_failure& console_failure) {
     if (contents == nullptr) {
         decoding_sink decoded(huffman_root, console);
         if (!encode_again(input, codes, decoded, console)) {
@@ -521,7 +525,11 @@ bool decode_encoded(run_input& input, const symbol_codes& codes, const huffman_n
         errno = 0;
         decoded = std::fseek(contents, 0, SEEK_SET) == 0 &&
                   decode_file(huffman_root, contents, input.threads, console, shown.meter());
-        std::fflush(console);  // the text on the screen before the display is erased
+        // The text on the screen before the display is erased.
+        console_failure = flush_output(console);
+    }
+    if (console_failure) {
+        return false;
     }
     if (!decoded) {
         report_output_failure(input, console, reason_of(errno));

@@ -79,11 +79,13 @@ struct run_input {
 [[nodiscard]] bool count_input(run_input& input, symbol_counts& counts, std::FILE* console);
 [[nodiscard]] bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate,
                                  std::FILE* console, unique_file* contents = nullptr);
+// The echo and the decoding also stop when the console fails to take their text, with the
+// reason in `console_failure`: the first failed write's errno, before later writes lose it.
 [[nodiscard]] bool echo_encoded(run_input& input, const symbol_codes& codes, std::FILE* contents,
-                                std::FILE* console);
+                                std::FILE* console, stream_failure& console_failure);
 [[nodiscard]] bool decode_encoded(run_input& input, const symbol_codes& codes,
                                   const huffman_node* huffman_root, std::FILE* contents,
-                                  std::FILE* console);
+                                  std::FILE* console, stream_failure& console_failure);
 
 // The input of a run as `settings` give it, before anything is opened.
 run_input input_of(const run_settings& settings, const char* program_name);
@@ -123,14 +125,15 @@ bool run_option(const run_settings& settings, run_input& input, const Store& sto
         const symbol_codes codes = letter_codes(store);
         unique_file contents;
         if (!write_encoded(input, codes, program.rate_with_echo, console, &contents) ||
-            !echo_encoded(input, codes, contents.get(), console)) {
+            !echo_encoded(input, codes, contents.get(), console, console_failure)) {
             return false;
         }
         if ((console_failure = ask_decoding(settings, console))) {
             return false;
         }
         const bool decode = settings.decode ? *settings.decode : read_decoding_answer(answers);
-        return !decode || decode_encoded(input, codes, huffman_root, contents.get(), console);
+        return !decode ||
+               decode_encoded(input, codes, huffman_root, contents.get(), console, console_failure);
     }
     return true;  // any other answer, or none: no option runs
 }
