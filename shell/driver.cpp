@@ -334,6 +334,10 @@ unique_file spooled_standard_input(const run_settings& settings, const char* pro
 
 void print_header(std::FILE* console) { print_table_header(console); }
 
+bool prompt_stays_open(const run_settings& settings, std::FILE* answers) {
+    return !settings.quiet && (settings.answer.has_value() || isatty(fileno(answers)) != 1);
+}
+
 const char* stage_line(coding_stage stage) {
     switch (stage) {
         case coding_stage::frequencies:
@@ -447,7 +451,7 @@ bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate, 
     symbol_counter recount;
     const bool in_parallel = !input.ranges.histograms.empty() && encoded.file.takes_at_offsets();
     {
-        stage_progress shown(input.progress, "Encoding", text, false);
+        stage_progress shown(input.progress, "Encoding", text, input.prompt_left_open);
         // The parallel pass reads the ranges it counted and checks each range's length; the
         // sequential one counts what it encodes.
         result = in_parallel ? encode_file(codes, input.ranges, text, encoded.file, shown.meter())

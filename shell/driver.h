@@ -69,6 +69,9 @@ struct run_input {
     std::uint64_t size = 0;
     // The input file as fstat saw it when it was counted; none for a spool, which is the run's.
     std::optional<file_state> watched;
+    // The console's last line is a prompt left unfinished, its answer given elsewhere: no
+    // display may be drawn over it on a terminal that standard output shares.
+    bool prompt_left_open = false;
 };
 
 // The file steps of a run. Each does its work, and prints the failure message when something
@@ -95,6 +98,9 @@ run_input input_of(const run_settings& settings, const char* program_name);
 unique_file spooled_standard_input(const run_settings& settings, const char* program_name);
 
 void print_header(std::FILE* console);
+// Whether the menu's prompt stays unfinished on the console once answered: the answer came
+// with the command or from a stream that is not a terminal, so no line end was echoed after it.
+bool prompt_stays_open(const run_settings& settings, std::FILE* answers);
 // The progress line of a stage of code_letters.
 const char* stage_line(coding_stage stage);
 // The prompts are left out when the run is quiet. The console is flushed all the same, since
@@ -122,6 +128,7 @@ bool run_option(const run_settings& settings, run_input& input, const Store& sto
         return write_encoded(input, letter_codes(store), true, console);
     }
     if (int_option == 2) {
+        input.prompt_left_open = prompt_stays_open(settings, answers);
         const symbol_codes codes = letter_codes(store);
         unique_file contents;
         if (!write_encoded(input, codes, program.rate_with_echo, console, &contents) ||
