@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cinttypes>
 #include <cmath>
+#include <initializer_list>
 
 #include "view_text.h"
 
@@ -15,6 +16,7 @@ namespace {
 std::vector<trace_entry> entries_of(const build_record& record, const huffman_node* const* nodes,
                                     int num_nodes) {
     std::vector<trace_entry> entries;
+    entries.reserve(static_cast<std::size_t>(num_nodes));
     for (int i = 0; i < num_nodes; ++i) {
         entries.push_back(entry_of(record, nodes[i]));
     }
@@ -150,29 +152,57 @@ std::string fraction(std::int64_t count, std::int64_t total) {
 
 const char* relation(int comparison) { return comparison > 0 ? ">" : comparison < 0 ? "<" : "="; }
 
-// The pieces of the line that says why a merge's order is the doubles' alone.
-std::vector<std::string> note_pieces(const traced_merge& merge, std::int64_t total) {
+void add_words(std::vector<std::string>& pieces, std::initializer_list<std::string> words) {
+    pieces.insert(pieces.end(), words.begin(), words.end());
+}
+
+// Why a parent's double is not the double of its fraction: the sum of its children's doubles,
+// told with them. Nothing for a leaf, or a parent whose sum happens to be that double.
+void add_sum(std::vector<std::string>& pieces, const build_record& record,
+             const trace_entry& entry) {
+    const double exact = static_cast<double>(entry.count) / static_cast<double>(record.total);
+    const auto made =
+        std::find_if(record.merges.begin(), record.merges.end(),
+                     [&](const traced_merge& m) { return m.parent.name == entry.name; });
+    if (entry.symbol != 0 || made == record.merges.end() || entry.weight == exact) {
+        return;
+    }
+    add_words(pieces, {";", "in", "doubles", entry.name, "=", made->zero.name,
+                       exact_weight_text(made->zero.weight), "+", made->one.name,
+                       exact_weight_text(made->one.weight), "=",
+                       exact_weight_text(entry.weight) + ",", "not", "the", "double", "of",
+                       fraction(entry.count, record.total) + ",", exact_weight_text(exact)});
+}
+
+// The pieces of the line that says why a merge's order is the doubles' alone: for each pair
+// whose doubles and counts compare differently, both weights to 17 digits, both fractions, and
+// for each parent among them the sum of doubles that its weight is.
+std::vector<std::string> note_pieces(const traced_merge& merge, const build_record& record) {
     std::vector<std::string> pieces = {"ordered", "by", "the", "doubles", "alone:"};
     for (std::size_t k = 0; k < merge.disagreements.size(); ++k) {
         const entry_disagreement& d = merge.disagreements[k];
-        const std::string fraction_one = fraction(d.first.count, total);
-        const std::string fraction_two = fraction(d.second.count, total);
-        for (const std::string& piece :
-             {d.first.name, exact_weight_text(d.first.weight),
-              std::string(relation(compared(d.first.weight, d.second.weight))), d.second.name,
-              exact_weight_text(d.second.weight) + ",", std::string("but"), fraction_one,
-              std::string(relation(compared(d.first.count, d.second.count))),
-              fraction_two + (k + 1 < merge.disagreements.size() ? ";" : ":")}) {
-            pieces.push_back(piece);
+        if (k > 0) {
+            pieces.back() += ";";
+        }
+        add_words(pieces, {d.first.name, exact_weight_text(d.first.weight),
+                           relation(compared(d.first.weight, d.second.weight)), d.second.name,
+                           exact_weight_text(d.second.weight) + ",", "but",
+                           fraction(d.first.count, record.total),
+                           relation(compared(d.first.count, d.second.count)),
+                           fraction(d.second.count, record.total)});
+        add_sum(pieces, record, d.first);
+        add_sum(pieces, record, d.second);
+    }
+    // A ";" begins each sum: it ends the piece before it instead of standing alone.
+    std::vector<std::string> joined;
+    for (const std::string& piece : pieces) {
+        if (piece == ";" && !joined.empty()) {
+            joined.back() += ";";
+        } else {
+            joined.push_back(piece);
         }
     }
-    for (const char* word :
-         {"a",        "parent",   "weighs", "the",  "sum",  "of",     "its", "children's",
-          "doubles,", "which",    "can",    "miss", "the",  "double", "of",  "its",
-          "exact",    "fraction", "by",     "the",  "last", "bit"}) {
-        pieces.emplace_back(word);
-    }
-    return pieces;
+    return joined;
 }
 
 void print_entries(wrapped_lines& lines, const std::vector<trace_entry>& entries,
@@ -218,7 +248,7 @@ void print_trace(std::FILE* out, const build_record& record, int width) {
         }
         if (!merge.decided_by_doubles.empty()) {
             wrapped_lines lines(out, width, indent + "*", indent + "  ");
-            for (const std::string& piece : note_pieces(merge, record.total)) {
+            for (const std::string& piece : note_pieces(merge, record)) {
                 lines.add(piece);
             }
         }

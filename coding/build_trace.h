@@ -7,8 +7,8 @@
 //
 //     Weights: counts out of 8 (each entry: name, count, weight)
 //     Leaves: space 2 0.250000, A 1 0.125000, E 2 0.250000, N 1 0.125000, T 2 0.250000
-//     Merge 1: space 2 0.250000, E 2 0.250000, T 2 0.250000, N 1 0.125000, A 1 0.125000
-//         -> 0: A, 1: N, parent #1 2 0.250000
+//     Merge 1: space 2 0.250000, E 2 0.250000, T 2 0.250000, N 1 0.125000,
+//         A 1 0.125000 -> 0: A, 1: N, parent #1 2 0.250000
 //
 // A leaf is named by its symbol, an inner node by the number of the merge that made it.
 //
@@ -16,7 +16,8 @@
 // may miss the double nearest its exact fraction (count / total) by its last bit. Where that
 // makes the sort order the entries otherwise than the same sort on the exact counts would, the
 // trace marks the entries concerned with '*' and adds a line that names them with both weights
-// to 17 significant digits. The codes are those of the doubles; the marks only explain them.
+// to 17 significant digits, their fractions, and the sum of doubles that a parent's weight is.
+// The codes are those of the doubles; the marks only explain them.
 #pragma once
 
 #include <cstdint>

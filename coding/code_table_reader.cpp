@@ -1,7 +1,6 @@
 // code_table_reader.cpp -- reading a code table and decoding bits with it.
 #include "code_table_reader.h"
 
-#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -87,8 +86,11 @@ std::optional<std::string> read_row(const std::string& line, code_table_entry& e
     return "not a row of a code table";
 }
 
+// The lines of a run's output around its table: blank lines, the header (after the menu's
+// question, when the run asked it), the progress lines, which end in "...", and the rate.
 bool skipped_line(const std::string& line) {
-    return line.find_first_not_of(" \t\r") == std::string::npos || line.starts_with("Letter ") ||
+    return line.find_first_not_of(" \t\r") == std::string::npos ||
+           line.find("Letter ASCII ") != std::string::npos || line.ends_with("...") ||
            line.starts_with("Compression rate: ");
 }
 
@@ -190,32 +192,6 @@ code_table_reading read_code_table(const std::string& text) {
 
 namespace {
 
-// The codes as a binary tree, nodes by index, 0 the root: the symbol of a node a code ends at,
-// 0 elsewhere.
-struct code_trie {
-    struct node {
-        std::array<int, 2> child = {-1, -1};
-        char symbol = 0;
-    };
-    std::vector<node> nodes = {node{}};
-
-    explicit code_trie(const std::vector<code_table_entry>& entries) {
-        for (const code_table_entry& entry : entries) {
-            int at = 0;
-            for (const char bit : entry.code) {
-                const std::size_t side = bit == '1' ? 1 : 0;
-                if (nodes[static_cast<std::size_t>(at)].child[side] < 0) {
-                    nodes[static_cast<std::size_t>(at)].child[side] =
-                        static_cast<int>(nodes.size());
-                    nodes.emplace_back();
-                }
-                at = nodes[static_cast<std::size_t>(at)].child[side];
-            }
-            nodes[static_cast<std::size_t>(at)].symbol = entry.symbol;
-        }
-    }
-};
-
 std::string bits_place(std::uint64_t first, std::uint64_t last) {
     return first == last ? "bit " + std::to_string(first)
                          : "bits " + std::to_string(first) + " to " + std::to_string(last);
@@ -223,42 +199,74 @@ std::string bits_place(std::uint64_t first, std::uint64_t last) {
 
 }  // namespace
 
+table_decoder::table_decoder(const std::vector<code_table_entry>& entries) {
+    for (const code_table_entry& entry : entries) {
+        std::size_t at = 0;
+        for (const char bit : entry.code) {
+            const std::size_t side = bit == '1' ? 1 : 0;
+            if (nodes_[at].child[side] < 0) {
+                nodes_[at].child[side] = static_cast<int>(nodes_.size());
+                nodes_.emplace_back();
+            }
+            at = static_cast<std::size_t>(nodes_[at].child[side]);
+        }
+        nodes_[at].symbol = entry.symbol;
+    }
+}
+
+bool table_decoder::take(std::span<const char> bits, std::string* text) {
+    for (const char c : bits) {
+        if (problem_) {
+            return false;
+        }
+        ++position_;
+        if (line_end_ || (c != '0' && c != '1' && c != '\n')) {
+            // Only the last character may be the line end: one after it is the fault.
+            const char shown = line_end_ ? '\n' : c;
+            const std::uint64_t where = line_end_ ? position_ - 1 : position_;
+            problem_ = reading_problem{"bit " + std::to_string(where),
+                                       shown_character(shown) + " is neither 0 nor 1"};
+            return false;
+        }
+        if (c == '\n') {
+            line_end_ = true;
+            continue;
+        }
+        code_so_far_ += c;
+        const int next = nodes_[static_cast<std::size_t>(at_)].child[c == '1' ? 1 : 0];
+        if (next < 0) {
+            problem_ = reading_problem{bits_place(code_start_ + 1, position_),
+                                       "'" + code_so_far_ + "' begins no code of the table"};
+            return false;
+        }
+        at_ = next;
+        if (const char symbol = nodes_[static_cast<std::size_t>(at_)].symbol; symbol != 0) {
+            if (text != nullptr) {
+                *text += symbol;
+            }
+            at_ = 0;
+            code_start_ = position_;
+            code_so_far_.clear();
+        }
+    }
+    return !problem_;
+}
+
+bool table_decoder::finish() {
+    if (!problem_ && at_ != 0) {
+        const std::uint64_t end = position_ - (line_end_ ? 1 : 0);
+        problem_ = reading_problem{bits_place(code_start_ + 1, end),
+                                   "the bits end inside a code, after '" + code_so_far_ + "'"};
+    }
+    return !problem_;
+}
+
 bits_decoding decode_with_table(const std::vector<code_table_entry>& entries,
                                 const std::string& bits) {
-    const code_trie trie(entries);
+    table_decoder decoder(entries);
     bits_decoding decoding;
-    std::size_t end = bits.size();
-    if (end > 0 && bits[end - 1] == '\n') {
-        --end;
-    }
-    int at = 0;
-    std::size_t code_start = 0;  // where the code being read began
-    for (std::size_t i = 0; i < end; ++i) {
-        const char c = bits[i];
-        const std::uint64_t position = i + 1;
-        if (c != '0' && c != '1') {
-            decoding.problem = reading_problem{"bit " + std::to_string(position),
-                                               shown_character(c) + " is neither 0 nor 1"};
-            return decoding;
-        }
-        const int next = trie.nodes[static_cast<std::size_t>(at)].child[c == '1' ? 1 : 0];
-        if (next < 0) {
-            decoding.problem = reading_problem{bits_place(code_start + 1, position),
-                                               "'" + bits.substr(code_start, i + 1 - code_start) +
-                                                   "' begins no code of the table"};
-            return decoding;
-        }
-        at = next;
-        if (const char symbol = trie.nodes[static_cast<std::size_t>(at)].symbol; symbol != 0) {
-            decoding.text += symbol;
-            at = 0;
-            code_start = i + 1;
-        }
-    }
-    if (at != 0) {
-        decoding.problem = reading_problem{bits_place(code_start + 1, end),
-                                           "the bits end inside a code, after '" +
-                                               bits.substr(code_start, end - code_start) + "'"};
+    if (!decoder.take(bits, &decoding.text) || !decoder.finish()) {
+        decoding.problem = decoder.problem();
     }
     return decoding;
 }

@@ -35,7 +35,7 @@ void encode_into(std::span<const unsigned char> block, const pair_codes& table,
 }  // namespace
 
 encode_result encode_text(const symbol_codes& codes, std::FILE* input, byte_sink& encoded,
-                          progress_meter* meter) {
+                          progress_meter* meter, symbol_counter* recount) {
     const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
     buffered_output out = output_to(encoded, encode_buffer_size);
     std::uint64_t characters = 0;
@@ -43,6 +43,9 @@ encode_result encode_text(const symbol_codes& codes, std::FILE* input, byte_sink
         input,
         [&](std::span<const unsigned char> block) {
             characters += block.size();
+            if (recount != nullptr) {
+                count_block(*recount, block);
+            }
             encode_into(block, *table, out);
         },
         meter);

@@ -14,6 +14,7 @@
 #include "byte_sink.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
+#include "input_text.h"
 #include "progress_meter.h"
 
 namespace huffman {
@@ -33,9 +34,12 @@ struct encode_result {
 // Hands to `encoded` the code of every character of `input`, from where it stands to its end,
 // folded by fold_for_encode; a symbol without a code writes nothing. Stops writing at the first
 // failed hand-over, but reads on to count the input. Whether the last bytes reached the disk
-// shows only when the caller closes what the sink writes to.
+// shows only when the caller closes what the sink writes to. With `recount`, every character
+// read is also counted into it, so that the caller can tell whether the text encoded is still
+// the text whose counts gave the codes.
 [[nodiscard]] encode_result encode_text(const symbol_codes& codes, std::FILE* input,
-                                        byte_sink& encoded, progress_meter* meter = nullptr);
+                                        byte_sink& encoded, progress_meter* meter = nullptr,
+                                        symbol_counter* recount = nullptr);
 
 // Prints "Compression rate: %f\n": how much shorter the codes are than 8 bits per character,
 // as a percentage; 0 for an empty input, which has nothing to compress.

@@ -29,8 +29,6 @@ std::string formatted(const char* format, double value) {
 
 std::string weight_text(double weight) { return formatted("%.6f", weight); }
 
-void print_weight(std::FILE* out, double weight) { std::fputs(weight_text(weight).c_str(), out); }
-
 std::string exact_weight_text(double weight) { return formatted("%.17g", weight); }
 
 const char* shown_code(const char* code) { return *code == '\0' ? "(empty)" : code; }
@@ -51,11 +49,6 @@ std::string branch_text(const std::string& prefix, bool last, char mark) {
 
 std::string below_branch(const std::string& prefix, bool last) {
     return prefix + (last ? "     " : "\u2502    ");  // U+2502 carries the line down
-}
-
-std::string print_branch(std::FILE* out, const std::string& prefix, bool last, char mark) {
-    std::fputs(branch_text(prefix, last, mark).c_str(), out);
-    return below_branch(prefix, last);
 }
 
 wrapped_lines::wrapped_lines(std::FILE* out, int width, std::string start, std::string indent)

@@ -21,7 +21,6 @@ std::string symbol_name(char symbol);
 // A weight or frequency with six places; one that is not a number is "nan", whatever its sign
 // bit (an input with no letter divides 0.0 by 0.0).
 std::string weight_text(double weight);
-void print_weight(std::FILE* out, double weight);
 
 // A weight to 17 significant digits, enough to tell any two doubles apart; "nan" as above.
 std::string exact_weight_text(double weight);
@@ -32,13 +31,12 @@ const char* shown_code(const char* code);
 // The columns that `text` takes on a terminal: one per UTF-8 character.
 int text_columns(const std::string& text);
 
-// Prints the start of a node's line below `prefix` in a text drawing: the prefix, then "├─M─ "
-// for a child that has a sibling after it or "└─M─ " for the last one, M being `mark`.
-// Returns the prefix of that child's own children, which carries the vertical line on down
-// only while a sibling is still to come.
+// The start of a node's line below `prefix` in a text drawing: the prefix, then "├─M─ " for a
+// child that has a sibling after it or "└─M─ " for the last one, M being `mark`.
 std::string branch_text(const std::string& prefix, bool last, char mark);
+// The prefix of that child's own children, which carries the vertical line on down only while
+// a sibling is still to come.
 std::string below_branch(const std::string& prefix, bool last);
-std::string print_branch(std::FILE* out, const std::string& prefix, bool last, char mark);
 
 // One node of a text drawing: the mark of the branch that leads to it, its label in pieces that
 // may wrap, and its children.

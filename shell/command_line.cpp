@@ -41,11 +41,12 @@ enum long_only : int {
 constexpr long least_width = 20;
 constexpr long most_width = 10000;
 
-constexpr char short_options[] = ":o:a:ynqhj:";  // ':' first: a missing value is told apart
+constexpr char short_options[] = ":o:a:ynqhj:c";  // ':' first: a missing value is told apart
 
 std::vector<option> long_options(const coder_description& program) {
     std::vector<option> options = {
         {"output", required_argument, nullptr, 'o'},
+        {"stdout", no_argument, nullptr, 'c'},
         {"answer", required_argument, nullptr, 'a'},
         {"decode", no_argument, nullptr, 'y'},
         {"no-decode", no_argument, nullptr, 'n'},
@@ -140,7 +141,13 @@ command_line usage_error(std::string what) {
 std::optional<std::string> take_option(int choice, const char* value, run_settings& settings) {
     switch (choice) {
         case 'o':
-            settings.files.encoded = value;
+            // '-' is standard output, as for INPUT it is standard input.
+            settings.files.encoded_is_stdout = std::strcmp(value, "-") == 0;
+            settings.files.encoded = settings.files.encoded_is_stdout ? "standard output" : value;
+            return std::nullopt;
+        case 'c':
+            settings.files.encoded_is_stdout = true;
+            settings.files.encoded = "standard output";
             return std::nullopt;
         case 'a': {
             const std::optional<long> answer = number_in(value, 1, 2);
@@ -235,7 +242,7 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
         } else if (choice == version_option) {
             version = true;
         } else {
-            output_given = output_given || choice == 'o';
+            output_given = output_given || choice == 'o' || choice == 'c';
             if (const std::optional<std::string> error = take_option(choice, optarg, settings)) {
                 return usage_error(*error);
             }
@@ -265,7 +272,8 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
             settings.files.encoded = encoded_name_of(settings.files.input);
         }
     }
-    if (settings.files.input_is_stdin && !settings.wants_views()) {
+    if (settings.files.input_is_stdin && !settings.wants_views() &&
+        !settings.files.encoded_is_stdout) {
         if (!settings.answer) {
             return usage_error("INPUT '-' takes standard input, so the menu needs --answer");
         }
@@ -319,6 +327,7 @@ void print_usage(std::FILE* out, const coder_description& program) {
     const run_files defaults;
     std::fprintf(out,
                  "Usage: %s [OPTION]... [INPUT]\n"
+                 "   or: %s --decode-with=TABLE [BITS]\n"
                  "Huffman-code an English text over the space and the letters A to Z, keeping\n"
                  "the statistics in %s.\n"
                  "\n"
@@ -330,6 +339,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "  -o, --output=FILE   the encoded file (default: INPUT with its last extension\n"
                  "                      replaced by .encoded.txt, in INPUT's folder); needed\n"
                  "                      with '-'\n"
+                 "  -c, --stdout        write the encoded text to standard output and nothing\n"
+                 "                      else there, asking nothing (also -o -)\n"
                  "  -a, --answer=N      answer the menu with N: 1 shows the statistics table\n"
                  "                      and the compression rate, 2 the encoded text\n"
                  "  -y, --decode        answer the decoding question yes\n"
@@ -343,7 +354,7 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "Views, printed instead of a run (nothing is asked and no file is written):\n"
                  "      --trace         the build of the Huffman tree, merge by merge\n"
                  "      --tree[=FMT]    the Huffman tree; FMT text (default) or dot (Graphviz)\n",
-                 program.name,
+                 program.name, program.name,
                  program.letter_view ? "a binary search tree" : "a fixed table of 27 rows",
                  defaults.input.c_str(), defaults.encoded.c_str(), defaults.input.c_str());
     if (program.letter_view) {

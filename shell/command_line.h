@@ -22,6 +22,10 @@ struct run_files {
     std::string input = "IronHeel.txt";
     std::string encoded = "IronHeel.encoded.txt";
     bool input_is_stdin = false;  // INPUT was '-'
+    // -c, or -o '-': the encoded text goes to standard output alone, and `encoded` names it
+    // "standard output" in messages.
+    bool encoded_is_stdout = false;
+    bool input_was_closed = false;  // descriptor 0 was closed when the run started
 };
 
 enum class progress_display { automatic, always, never };
@@ -45,7 +49,9 @@ struct run_settings {
     int threads = 1;  // 0: every core the process may use
     progress_display progress = progress_display::automatic;
 
-    bool wants_views() const { return trace || tree || letters || summary || json; }
+    // A view named on its own; --json without one stands for them all.
+    bool names_a_view() const { return trace || tree || letters || summary; }
+    bool wants_views() const { return names_a_view() || json; }
 };
 
 enum class command_action { run, help, version, usage_error };

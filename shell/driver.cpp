@@ -1,18 +1,22 @@
 // driver.cpp -- the files of a run, their failure messages, and the dialogue's fixed texts.
 #include "driver.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
 
 #include "block_stream.h"
+#include "code_decoder.h"
 #include "code_summary.h"
 #include "code_table_reader.h"
 #include "encoded_file.h"
@@ -25,21 +29,101 @@ namespace huffman::driver_detail {
 
 namespace {
 
-// The one failure message of the dialogue, for a file that could not be read or written.
-void report_failure(std::FILE* console, const std::string& name) {
-    std::fprintf(console, "Failed to %s\n", name.c_str());
+constexpr char changed_reason[] = "changed while it was being coded";
+constexpr char same_as_input_reason[] = "is the input itself";
+
+// A name as one line of a message can hold it: as given, unless it holds a control character,
+// a line end among them; then quoted as a shell's $'...' reads it back, so that the message
+// stays one line and the name can be pasted into a command.
+std::string shown_name(const std::string& name) {
+    bool plain = true;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        plain = plain && byte >= 0x20 && byte != 0x7f;
+    }
+    if (plain) {
+        return name;
+    }
+    std::string quoted = "$'";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '\'') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", byte);
+            quoted += octal;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
 }
 
-void report_input_failure(std::FILE* console, const run_files& files) {
-    report_failure(console, files.input_is_stdin ? "standard input" : files.input);
+// A file that could not be read or written: the dialogue's "Failed to NAME" line on the
+// console unless the run is quiet, and always "PROGRAM: NAME: REASON" on standard error.
+void report_failure(const run_input& input, std::FILE* console, const std::string& name,
+                    const char* reason) {
+    const std::string shown = shown_name(name);
+    if (!input.quiet) {
+        std::fprintf(console, "Failed to %s\n", shown.c_str());
+        std::fflush(console);  // before the reason, so that a terminal shows them in order
+    }
+    std::fprintf(stderr, "%s: %s: %s\n", input.program_name, shown.c_str(), reason);
 }
 
-// Whether a second open of the input could read it again from its start: not so for a pipe, a
-// FIFO, a socket or a terminal.
+const char* reason_of(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+std::string input_name(const run_files& files) {
+    return files.input_is_stdin ? "standard input" : files.input;
+}
+
+void report_input_failure(const run_input& input, std::FILE* console, const char* reason) {
+    report_failure(input, console, input_name(*input.files), reason);
+}
+
+void report_output_failure(const run_input& input, std::FILE* console, const char* reason) {
+    report_failure(input, console, input.files->encoded, reason);
+}
+
+// Whether a second pass could read the file again from its start: not so for a pipe, a FIFO,
+// a socket or a device.
 bool can_be_read_twice(std::FILE* file) {
     struct stat status {};
-    return fstat(fileno(file), &status) == 0 &&
-           !(S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode));
+    return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::int64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The state of the open `file`, or none when fstat fails.
+std::optional<file_state> state_of(std::FILE* file) {
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0) {
+        return std::nullopt;
+    }
+    return file_state{static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim),
+                      nanoseconds(status.st_ctim)};
+}
+
+// Whether the input file still is as it was when counted (a spool always is).
+bool unchanged(const run_input& input, std::FILE* file) {
+    return !input.watched || state_of(file) == input.watched;
+}
+
+// Whether a pass read the very text that the first pass counted.
+bool same_counts(const symbol_counts& a, const symbol_counts& b) {
+    return std::memcmp(a.occurrence, b.occurrence, sizeof a.occurrence) == 0 &&
+           a.num_seen == b.num_seen &&
+           std::memcmp(a.first_seen, b.first_seen, sizeof a.first_seen) == 0;
 }
 
 // The progress of one stage over `file`, drawn on standard error while it lives when the run
@@ -72,36 +156,155 @@ class stage_progress {
     std::optional<progress_reporter> reporter_;  // after meter_, which it reads to its end
 };
 
-// Copies what is left of `from` into an unnamed temporary file, rewound to its start; nullptr
-// when a read or a write fails.
-unique_file spooled(std::FILE* from, progress_display progress) {
-    unique_file spool(std::tmpfile());
+// The folder of the spool: TMPDIR when set, as every tool honours it, else /tmp.
+std::string temporary_folder() {
+    const char* const named = std::getenv("TMPDIR");
+    return named != nullptr && *named != '\0' ? named : "/tmp";
+}
+
+// An unnamed temporary file in `folder`; nullptr with errno set.
+unique_file unnamed_file_in(const std::string& folder) {
+    int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string pattern = folder + "/huffman-spool-XXXXXX";
+        descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+        if (descriptor >= 0) {
+            unlink(pattern.c_str());
+        }
+    }
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    unique_file file(fdopen(descriptor, "w+"));
+    if (!file) {
+        close(descriptor);
+    }
+    return file;
+}
+
+// Copies what is left of `from` into an unnamed temporary file, rewound to its start. Stops at
+// the first failure, with a message naming the stream, or the temporary folder and the reason:
+// an endless input that fills the folder ends the run there.
+unique_file spooled(run_input& input, std::FILE* from, std::FILE* console) {
+    const std::string folder = temporary_folder();
+    unique_file spool = unnamed_file_in(folder);
     if (!spool) {
+        const std::string reason =
+            "cannot be stored in " + shown_name(folder) + ": " + reason_of(errno);
+        report_input_failure(input, console, reason.c_str());
         return nullptr;
     }
-    bool written = true;
-    stage_progress shown(progress, "Reading standard input", from, false);
-    const bool read = for_each_block(
-        from,
-        [&](std::span<const unsigned char> block) {
-            written =
-                written && std::fwrite(block.data(), 1, block.size(), spool.get()) == block.size();
-        },
-        shown.meter());
-    if (!read || !written || std::fflush(spool.get()) != 0 ||
-        std::fseek(spool.get(), 0, SEEK_SET) != 0) {
+    stage_progress shown(input.progress, "Reading standard input", from, false);
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
+    std::uint64_t size = 0;
+    for (;;) {
+        const std::size_t got = std::fread(buffer.get(), 1, io_block_size, from);
+        if (got > 0 && std::fwrite(buffer.get(), 1, got, spool.get()) != got) {
+            const std::string reason =
+                "cannot be stored in " + shown_name(folder) + ": " + reason_of(errno);
+            report_input_failure(input, console, reason.c_str());
+            return nullptr;
+        }
+        size += got;
+        if (shown.meter() != nullptr) {
+            shown.meter()->add(got);
+        }
+        if (got < io_block_size) {
+            break;
+        }
+    }
+    if (std::ferror(from) != 0) {
+        report_input_failure(input, console, reason_of(errno));
         return nullptr;
     }
+    if (std::fflush(spool.get()) != 0 || std::fseek(spool.get(), 0, SEEK_SET) != 0) {
+        const std::string reason =
+            "cannot be stored in " + shown_name(folder) + ": " + reason_of(errno);
+        report_input_failure(input, console, reason.c_str());
+        return nullptr;
+    }
+    input.size = size;
     return spool;
 }
 
-// The input for a pass, from its start: the spool when there is one, else a fresh open.
-std::FILE* open_pass(run_input& input, unique_file& opened) {
-    if (input.spool) {
-        return std::fseek(input.spool.get(), 0, SEEK_SET) == 0 ? input.spool.get() : nullptr;
+// The input for a pass, from its start: the spool, or the file opened for the run.
+std::FILE* rewound_input(run_input& input) {
+    std::FILE* const file = input.spool ? input.spool.get() : input.source.get();
+    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) {
+        return nullptr;
     }
-    opened.reset(std::fopen(input.files->input.c_str(), "r"));
-    return opened.get();
+    std::clearerr(file);
+    return file;
+}
+
+// The length of the encoding of the counted text, which holds every character read: the
+// letters with their codes, every other character with the space's.
+std::uint64_t encoded_length(const run_input& input, const symbol_codes& codes) {
+    const auto length_of = [&](int position) -> std::uint64_t {
+        const char* const code = codes.code[position];
+        return code == nullptr ? 0 : std::strlen(code);
+    };
+    std::uint64_t counted = 0;
+    std::uint64_t length = 0;
+    for (int position = 1; position < alphabet_size; ++position) {
+        const auto count = static_cast<std::uint64_t>(input.counts.occurrence[position]);
+        length += count * length_of(position);
+        counted += count;
+    }
+    return length + (input.size - counted) * length_of(alphabet_position(space_symbol));
+}
+
+// A sink that decodes what it takes and prints the symbols, for a stream output that cannot be
+// read back: the decoding of the encoding, as decode_text would print it from the file.
+class decoding_sink final : public byte_sink {
+  public:
+    decoding_sink(const huffman_node* huffman_root, std::FILE* console)
+        : machine_(make_decoder(huffman_root)),
+          symbols_(std::make_unique_for_overwrite<char[]>(decoded_bound(piece))),
+          console_(console) {}
+    bool take(std::span<const char> bytes) override {
+        while (!bytes.empty()) {
+            const std::size_t size = std::min(bytes.size(), piece);
+            const std::span<const unsigned char> block(
+                reinterpret_cast<const unsigned char*>(bytes.data()), size);
+            const decoded_block decoded = decode_block(block, machine_, state_, symbols_.get());
+            state_ = decoded.state;
+            const auto count = static_cast<std::size_t>(decoded.end - symbols_.get());
+            std::fwrite(symbols_.get(), 1, count, console_);
+            bytes = bytes.subspan(size);
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t piece = io_block_size;
+    decoder machine_;
+    std::unique_ptr<char[]> symbols_;
+    std::FILE* console_;
+    decoder_state state_ = 0;
+};
+
+// Encodes the input again into `sink`, checking that it still is the text counted; false after
+// the failure message.
+bool encode_again(run_input& input, const symbol_codes& codes, byte_sink& sink,
+                  std::FILE* console) {
+    std::FILE* const file = rewound_input(input);
+    if (file == nullptr || !unchanged(input, file)) {
+        report_input_failure(input, console, file == nullptr ? reason_of(errno) : changed_reason);
+        return false;
+    }
+    symbol_counter recount;
+    const encode_result result = encode_text(codes, file, sink, nullptr, &recount);
+    if (result.status == coding_status::input_failed) {
+        report_input_failure(input, console, reason_of(errno));
+        return false;
+    }
+    if (!same_counts(counts_of(recount), input.counts) || result.plain_bits / 8 != input.size ||
+        !unchanged(input, file)) {
+        report_input_failure(input, console, changed_reason);
+        return false;
+    }
+    return true;
 }
 
 constexpr char menu_prompt[] =
@@ -109,21 +312,31 @@ constexpr char menu_prompt[] =
     "text): ";
 constexpr char decoding_question[] = "Would you like to decrypt the ciphered text? (y/n): ";
 
-// The encoded file opened again to be read back, or nullptr. Only a regular file holds what was
-// written to it: a FIFO would wait for a writer that never comes, and a device such as
-// /dev/null or /dev/stdout would give back something else.
-unique_file read_back(const std::string& name) {
-    unique_file encoded(std::fopen(name.c_str(), "r"));
-    struct stat status {};
-    if (encoded && (fstat(fileno(encoded.get()), &status) != 0 || !S_ISREG(status.st_mode))) {
-        encoded.reset();
-    }
-    return encoded;
-}
-
 }  // namespace
 
+run_input input_of(const run_settings& settings, const char* program_name) {
+    run_input input;
+    input.files = &settings.files;
+    input.program_name = program_name;
+    input.threads = settings.threads;
+    return input;
+}
+
+unique_file spooled_standard_input(const run_settings& settings, const char* program_name) {
+    run_input input = input_of(settings, program_name);
+    input.quiet = true;  // the failure goes to standard error alone
+    if (settings.files.input_was_closed) {
+        report_input_failure(input, stdout, reason_of(EBADF));
+        return nullptr;
+    }
+    return spooled(input, stdin, stdout);
+}
+
 void print_header(std::FILE* console) { print_table_header(console); }
+
+bool prompt_stays_open(const run_settings& settings, std::FILE* answers) {
+    return !settings.quiet && (settings.answer.has_value() || isatty(fileno(answers)) != 1);
+}
 
 const char* stage_line(coding_stage stage) {
     switch (stage) {
@@ -155,61 +368,114 @@ stream_failure ask_decoding(const run_settings& settings, std::FILE* console) {
 
 bool count_input(run_input& input, symbol_counts& counts, std::FILE* console) {
     const run_files& files = *input.files;
-    unique_file opened(files.input_is_stdin ? nullptr : std::fopen(files.input.c_str(), "r"));
-    std::FILE* const source = files.input_is_stdin ? stdin : opened.get();
-    const bool needs_spool =
-        source != nullptr && (files.input_is_stdin || !can_be_read_twice(source));
-    if (needs_spool) {
-        input.spool = spooled(source, input.progress);
-        input.source = std::move(opened);
+    if (files.input_is_stdin && files.input_was_closed) {
+        // Not an empty text: there is no text at all.
+        report_input_failure(input, console, reason_of(EBADF));
+        return false;
     }
-    // A stream that needed the spool has been read to its end: without the spool there is
-    // nothing left to count.
-    std::FILE* const first_pass = needs_spool ? input.spool.get() : opened.get();
+    if (!files.input_is_stdin) {
+        input.source.reset(std::fopen(files.input.c_str(), "re"));
+        if (!input.source) {
+            report_input_failure(input, console, reason_of(errno));
+            return false;
+        }
+    }
+    std::FILE* const source = files.input_is_stdin ? stdin : input.source.get();
+    std::FILE* first_pass = source;
+    if (files.input_is_stdin || !can_be_read_twice(source)) {
+        input.spool = spooled(input, source, console);
+        if (!input.spool) {
+            return false;
+        }
+        first_pass = input.spool.get();
+    } else {
+        input.watched = state_of(source);
+        if (!input.watched) {
+            report_input_failure(input, console, reason_of(errno));
+            return false;
+        }
+    }
     bool counted = false;
-    if (first_pass != nullptr) {
+    {
         stage_progress shown(input.progress, "Counting", first_pass, false);
+        errno = 0;
         counted = count_file(first_pass, input.threads, counts, input.ranges, shown.meter());
     }
     if (!counted) {
-        report_input_failure(console, files);
+        report_input_failure(input, console, reason_of(errno));
         return false;
     }
+    if (input.watched) {
+        // Counts of a file that changed while it was read belong to no text.
+        if (!unchanged(input, source)) {
+            report_input_failure(input, console, changed_reason);
+            return false;
+        }
+        input.size = static_cast<std::uint64_t>(input.watched->size);
+    }
+    input.counts = counts;
     return true;
 }
 
-bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show_rate,
-                   std::FILE* console) {
-    const run_files& files = *input_of_run.files;
-    unique_file opened;
-    std::FILE* const input = open_pass(input_of_run, opened);
-    if (input == nullptr) {
-        report_input_failure(console, files);
+bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate, std::FILE* console,
+                   unique_file* contents) {
+    const run_files& files = *input.files;
+    std::FILE* const text = rewound_input(input);
+    if (text == nullptr) {
+        report_input_failure(input, console, reason_of(errno));
         return false;
     }
-    // Never emptied first and never read back; a file not written whole is removed or emptied
-    // when `encoded` goes (see encoded_output.h).
-    const int users_input = !input_of_run.spool    ? fileno(input)
+    if (!unchanged(input, text)) {
+        report_input_failure(input, console, changed_reason);
+        return false;
+    }
+    const int users_input = !input.spool           ? fileno(text)
                             : files.input_is_stdin ? STDIN_FILENO
-                                                   : fileno(input_of_run.source.get());
-    opened_output encoded = open_encoded_output(files.encoded.c_str(), users_input);
+                                                   : fileno(input.source.get());
+    // What the console holds goes out before an encoded text that may go to the same place.
+    std::fflush(console);
+    opened_output encoded = files.encoded_is_stdout
+                                ? open_encoded_stdout(users_input)
+                                : open_encoded_output(files.encoded.c_str(), users_input);
     if (encoded.status != output_status::ok) {
-        report_failure(console, files.encoded);
+        report_output_failure(input, console,
+                              encoded.status == output_status::same_as_input ? same_as_input_reason
+                                                                             : reason_of(errno));
+        return false;
+    }
+    if (!encoded.file.reserve(encoded_length(input, codes))) {
+        report_output_failure(input, console, reason_of(errno));
         return false;
     }
     encode_result result;
+    symbol_counter recount;
+    const bool in_parallel = !input.ranges.histograms.empty() && encoded.file.takes_at_offsets();
     {
-        stage_progress shown(input_of_run.progress, "Encoding", input, false);
-        result = encode_file(codes, input_of_run.ranges, input, encoded.file, shown.meter());
+        stage_progress shown(input.progress, "Encoding", text, input.prompt_left_open);
+        // The parallel pass reads the ranges it counted and checks each range's length; the
+        // sequential one counts what it encodes.
+        result = in_parallel ? encode_file(codes, input.ranges, text, encoded.file, shown.meter())
+                             : encode_text(codes, text, encoded.file, shown.meter(), &recount);
     }
-    if (result.status == coding_status::input_failed) {
-        report_input_failure(console, files);
+    const bool changed =
+        (result.status == coding_status::input_failed && in_parallel) || !unchanged(input, text) ||
+        (result.status == coding_status::done && !in_parallel &&
+         (!same_counts(counts_of(recount), input.counts) || result.plain_bits / 8 != input.size));
+    if (changed || result.status == coding_status::input_failed) {
+        const int failure = errno;
+        encoded.file.abandon();  // no encoded file is put in place for a text that changed
+        report_input_failure(input, console, changed ? changed_reason : reason_of(failure));
+        return false;
+    }
+    if (result.status == coding_status::output_failed) {
+        const int failure = encoded.file.write_failure();
+        encoded.file.abandon();
+        report_output_failure(input, console, reason_of(failure));
         return false;
     }
     // A full disk may show only when the file is closed, so the rate waits for the close.
-    if (result.status == coding_status::output_failed ||
-        encoded.file.finish() != output_status::ok) {
-        report_failure(console, files.encoded);
+    if (encoded.file.finish(contents) != output_status::ok) {
+        report_output_failure(input, console, reason_of(errno));
         return false;
     }
     if (show_rate) {
@@ -218,32 +484,59 @@ bool write_encoded(run_input& input_of_run, const symbol_codes& codes, bool show
     return true;
 }
 
-bool echo_encoded(const run_files& files, std::FILE* console, progress_display progress) {
-    const unique_file encoded = read_back(files.encoded);
+bool echo_encoded(run_input& input, const symbol_codes& codes, std::FILE* contents,
+                  std::FILE* console, stream_failure& console_failure) {
+    if (contents == nullptr) {
+        stream_sink printed(console);
+        if (!encode_again(input, codes, printed, console)) {
+            return false;
+        }
+        std::fputc('\n', console);
+        return true;
+    }
     bool echoed = false;
-    if (encoded) {
-        stage_progress shown(progress, "Echoing", encoded.get(), true);
-        echoed = print_encoded_text(encoded.get(), console, shown.meter());
-        std::fflush(console);  // the echo on the screen before the display is erased
+    {
+        stage_progress shown(input.progress, "Echoing", contents, true);
+        errno = 0;
+        echoed = std::fseek(contents, 0, SEEK_SET) == 0 &&
+                 print_encoded_text(contents, console, shown.meter());
+        // The echo on the screen before the display is erased.
+        console_failure = flush_output(console);
+    }
+    if (console_failure) {
+        return false;
     }
     if (!echoed) {
-        report_failure(console, files.encoded);
+        report_output_failure(input, console, reason_of(errno));
         return false;
     }
     return true;
 }
 
-bool decode_encoded(const run_files& files, const huffman_node* huffman_root, int threads,
-                    std::FILE* console, progress_display progress) {
-    const unique_file encoded = read_back(files.encoded);
+bool decode_encoded(run_input& input, const symbol_codes& codes, const huffman_node* huffman_root,
+                    std::FILE* contents, std::FILE* console, stream_failure& console_failure) {
+    if (contents == nullptr) {
+        decoding_sink decoded(huffman_root, console);
+        if (!encode_again(input, codes, decoded, console)) {
+            return false;
+        }
+        std::fputc('\n', console);
+        return true;
+    }
     bool decoded = false;
-    if (encoded) {
-        stage_progress shown(progress, "Decoding", encoded.get(), true);
-        decoded = decode_file(huffman_root, encoded.get(), threads, console, shown.meter());
-        std::fflush(console);  // the text on the screen before the display is erased
+    {
+        stage_progress shown(input.progress, "Decoding", contents, true);
+        errno = 0;
+        decoded = std::fseek(contents, 0, SEEK_SET) == 0 &&
+                  decode_file(huffman_root, contents, input.threads, console, shown.meter());
+        // The text on the screen before the display is erased.
+        console_failure = flush_output(console);
+    }
+    if (console_failure) {
+        return false;
     }
     if (!decoded) {
-        report_failure(console, files.encoded);
+        report_output_failure(input, console, reason_of(errno));
         return false;
     }
     return true;
@@ -261,17 +554,24 @@ int view_width(const run_settings& settings, std::FILE* console) {
     return default_view_width;
 }
 
-bool measure_encoding(run_input& input_of_run, const symbol_codes& codes, encode_result& measured,
+bool measure_encoding(run_input& input, const symbol_codes& codes, encode_result& measured,
                       std::FILE* console) {
-    unique_file opened;
-    std::FILE* const input = open_pass(input_of_run, opened);
-    counting_sink sink;
-    if (input != nullptr) {
-        measured = encode_file(codes, input_of_run.ranges, input, sink);
-        measured.coded_bits = sink.taken();
+    std::FILE* const file = rewound_input(input);
+    if (file == nullptr || !unchanged(input, file)) {
+        report_input_failure(input, console, file == nullptr ? reason_of(errno) : changed_reason);
+        return false;
     }
-    if (input == nullptr || measured.status != coding_status::done) {
-        report_input_failure(console, *input_of_run.files);
+    counting_sink sink;
+    errno = 0;
+    measured = encode_file(codes, input.ranges, file, sink);
+    measured.coded_bits = sink.taken();
+    if (measured.status != coding_status::done) {
+        report_input_failure(input, console, reason_of(errno));
+        return false;
+    }
+    // The figures of a text that changed since it was counted would belong to no text.
+    if (!unchanged(input, file)) {
+        report_input_failure(input, console, changed_reason);
         return false;
     }
     return true;
@@ -308,19 +608,16 @@ std::optional<std::string> whole_text(std::FILE* file) {
     return text;
 }
 
-// The text of the file `name`, or of standard input for `from_stdin`; a line on standard
-// error and nothing when it cannot be read.
-std::optional<std::string> read_named(const char* program_name, const std::string& name,
-                                      bool from_stdin) {
-    unique_file opened(from_stdin ? nullptr : std::fopen(name.c_str(), "r"));
+// The text of the file `name`; a line on standard error and nothing when it cannot be read.
+std::optional<std::string> read_named(const char* program_name, const std::string& name) {
+    errno = 0;
+    const unique_file opened(std::fopen(name.c_str(), "r"));
     std::optional<std::string> text;
-    if (from_stdin || opened) {
-        errno = 0;
-        text = whole_text(from_stdin ? stdin : opened.get());
+    if (opened) {
+        text = whole_text(opened.get());
     }
     if (!text) {
-        std::fprintf(stderr, "%s: %s: %s\n", program_name,
-                     from_stdin ? "standard input" : name.c_str(),
+        std::fprintf(stderr, "%s: %s: %s\n", program_name, name.c_str(),
                      errno != 0 ? std::strerror(errno) : "read error");
     }
     return text;
@@ -332,11 +629,44 @@ void report_problem(const char* program_name, const std::string& name,
                  problem.place.empty() ? "" : ": ", problem.what.c_str());
 }
 
+// The bits of --decode-with open for two passes: the file named, or standard input copied to
+// an unnamed temporary file (a pipe cannot be read twice). A line on standard error and nullptr
+// when it cannot be opened or copied.
+unique_file open_bits(const char* program_name, const run_settings& settings) {
+    const run_files& files = settings.files;
+    if (files.input_is_stdin) {
+        return driver_detail::spooled_standard_input(settings, program_name);
+    }
+    errno = 0;
+    unique_file bits(std::fopen(files.input.c_str(), "r"));
+    if (!bits) {
+        std::fprintf(stderr, "%s: %s: %s\n", program_name, files.input.c_str(),
+                     errno != 0 ? std::strerror(errno) : "read error");
+    }
+    return bits;
+}
+
+// Runs the bits of the open `bits` from its start through `decoder`, appending to `text` (unless
+// nullptr) and printing it on `console` block by block. False when a read fails.
+bool decode_blocks(std::FILE* bits, table_decoder& decoder, std::FILE* console, bool print) {
+    std::string text;
+    errno = 0;
+    return std::fseek(bits, 0, SEEK_SET) == 0 &&
+           for_each_block(bits, [&](std::span<const unsigned char> block) {
+               decoder.take({reinterpret_cast<const char*>(block.data()), block.size()},
+                            print ? &text : nullptr);
+               if (print) {
+                   std::fwrite(text.data(), 1, text.size(), console);
+                   text.clear();
+               }
+           });
+}
+
 }  // namespace
 
 int run_decode_with(const char* program_name, const run_settings& settings, std::FILE* console) {
     const std::string& table_name = *settings.decode_with;
-    const std::optional<std::string> table_text = read_named(program_name, table_name, false);
+    const std::optional<std::string> table_text = read_named(program_name, table_name);
     if (!table_text) {
         return EXIT_FAILURE;
     }
@@ -347,17 +677,24 @@ int run_decode_with(const char* program_name, const run_settings& settings, std:
     }
     const run_files& files = settings.files;
     const std::string bits_name = files.input_is_stdin ? "standard input" : files.input;
-    const std::optional<std::string> bits =
-        read_named(program_name, files.input, files.input_is_stdin);
+    const unique_file bits = open_bits(program_name, settings);
     if (!bits) {
         return EXIT_FAILURE;
     }
-    const bits_decoding decoded = decode_with_table(table.entries, *bits);
-    if (decoded.problem) {
-        report_problem(program_name, bits_name, *decoded.problem);
-        return EXIT_FAILURE;
+    // A first pass checks the whole string, so that nothing is printed as decoded from bits
+    // that turn out bad; the second decodes and prints, block by block, in flat memory.
+    for (const bool print : {false, true}) {
+        table_decoder decoder(table.entries);
+        if (!decode_blocks(bits.get(), decoder, console, print)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program_name, bits_name.c_str(),
+                         errno != 0 ? std::strerror(errno) : "read error");
+            return EXIT_FAILURE;
+        }
+        if (!decoder.finish()) {
+            report_problem(program_name, bits_name, *decoder.problem());
+            return EXIT_FAILURE;
+        }
     }
-    std::fputs(decoded.text.c_str(), console);
     std::fputc('\n', console);
     return EXIT_SUCCESS;
 }

@@ -26,6 +26,7 @@
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
+#include "interrupt_cleanup.h"
 #include "parallel_coder.h"
 #include "standard_streams.h"
 #include "statistics_store.h"
@@ -36,32 +37,70 @@ namespace huffman {
 
 namespace driver_detail {
 
-// The input of a run. A file that can be read twice is opened afresh for each pass; standard
-// input, a pipe or a FIFO is copied once into an unnamed temporary file that both passes read.
-// The counting pass leaves what the encoding pass needs to run on `threads` threads.
+// What tells that a file changed: its size and the times of its last changes, as fstat gives
+// them.
+struct file_state {
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    bool operator==(const file_state&) const = default;
+};
+
+// The input of a run. A file that can be read twice is opened once and read from its start by
+// each pass, through the same descriptor, so that no other file can take its name between the
+// passes; standard input, a pipe or a FIFO is copied once into an unnamed temporary file that
+// both passes read. The counting pass leaves what the encoding pass needs to run on `threads`
+// threads, and what it needs to tell that the input changed between the passes.
 struct run_input {
-    const run_files* files;
+    const run_files* files = nullptr;
+    const char* program_name = "";
+    bool quiet = false;  // failures on standard error only: standard output carries results
     unique_file spool;
-    // The stream the spool was copied from, kept open for the run (standard input is not
-    // held here), so that the encoded file is compared with the user's input itself, and a
-    // FIFO named as both stays open for reading and cannot block the encoded file's open.
+    // The input opened for the run (standard input is not held here). For a stream copied
+    // into the spool it is kept open, so that the encoded file is compared with the user's
+    // input itself, and a FIFO named as both stays open for reading and cannot block the
+    // encoded file's open.
     unique_file source;
     int threads = 1;
     counted_ranges ranges{};
     progress_display progress = progress_display::never;  // never when the run is quiet
+    // What the first pass counted, and the bytes it read.
+    symbol_counts counts{};
+    std::uint64_t size = 0;
+    // The input file as fstat saw it when it was counted; none for a spool, which is the run's.
+    std::optional<file_state> watched;
+    // The console's last line is a prompt left unfinished, its answer given elsewhere: no
+    // display may be drawn over it on a terminal that standard output shares.
+    bool prompt_left_open = false;
 };
 
-// The file steps of a run. Each opens its file, does its work, closes the file and prints the
-// failure message when something could not be read or written; false then.
+// The file steps of a run. Each does its work, and prints the failure message when something
+// could not be read or written; false then. The encoded text of this run, for the echo and the
+// decoding, is `contents` when the encoded file is a regular file (this run's own descriptor,
+// never the name again), or, when it is a stream that cannot be read back, encoded again from
+// the input (which must still be what was counted).
 [[nodiscard]] bool count_input(run_input& input, symbol_counts& counts, std::FILE* console);
 [[nodiscard]] bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate,
-                                 std::FILE* console);
-[[nodiscard]] bool echo_encoded(const run_files& files, std::FILE* console,
-                                progress_display progress);
-[[nodiscard]] bool decode_encoded(const run_files& files, const huffman_node* huffman_root,
-                                  int threads, std::FILE* console, progress_display progress);
+                                 std::FILE* console, unique_file* contents = nullptr);
+// The echo and the decoding also stop when the console fails to take their text, with the
+// reason in `console_failure`: the first failed write's errno, before later writes lose it.
+[[nodiscard]] bool echo_encoded(run_input& input, const symbol_codes& codes, std::FILE* contents,
+                                std::FILE* console, stream_failure& console_failure);
+[[nodiscard]] bool decode_encoded(run_input& input, const symbol_codes& codes,
+                                  const huffman_node* huffman_root, std::FILE* contents,
+                                  std::FILE* console, stream_failure& console_failure);
+
+// The input of a run as `settings` give it, before anything is opened.
+run_input input_of(const run_settings& settings, const char* program_name);
+
+// Standard input copied into an unnamed temporary file, rewound, for a reader that needs two
+// passes; nullptr after a line on standard error when it is closed or cannot be stored.
+unique_file spooled_standard_input(const run_settings& settings, const char* program_name);
 
 void print_header(std::FILE* console);
+// Whether the menu's prompt stays unfinished on the console once answered: the answer came
+// with the command or from a stream that is not a terminal, so no line end was echoed after it.
+bool prompt_stays_open(const run_settings& settings, std::FILE* answers);
 // The progress line of a stage of code_letters.
 const char* stage_line(coding_stage stage);
 // The prompts are left out when the run is quiet. The console is flushed all the same, since
@@ -89,16 +128,19 @@ bool run_option(const run_settings& settings, run_input& input, const Store& sto
         return write_encoded(input, letter_codes(store), true, console);
     }
     if (int_option == 2) {
-        if (!write_encoded(input, letter_codes(store), program.rate_with_echo, console) ||
-            !echo_encoded(settings.files, console, input.progress)) {
+        input.prompt_left_open = prompt_stays_open(settings, answers);
+        const symbol_codes codes = letter_codes(store);
+        unique_file contents;
+        if (!write_encoded(input, codes, program.rate_with_echo, console, &contents) ||
+            !echo_encoded(input, codes, contents.get(), console, console_failure)) {
             return false;
         }
         if ((console_failure = ask_decoding(settings, console))) {
             return false;
         }
         const bool decode = settings.decode ? *settings.decode : read_decoding_answer(answers);
-        return !decode || decode_encoded(settings.files, huffman_root, settings.threads, console,
-                                         input.progress);
+        return !decode ||
+               decode_encoded(input, codes, huffman_root, contents.get(), console, console_failure);
     }
     return true;  // any other answer, or none: no option runs
 }
@@ -109,7 +151,7 @@ template <statistics_store Store, const coder_description& program>
 bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* console,
                 stream_failure& console_failure) {
     const auto progress = [&](const char* line) {
-        if (!settings.quiet) {
+        if (!settings.quiet && !settings.files.encoded_is_stdout) {
             std::fputs(line, console);
         }
     };
@@ -119,15 +161,20 @@ bool run_stages(const run_settings& settings, std::FILE* answers, std::FILE* con
     }
     init_letters(store);
     progress("Calculating occurences...\n");
-    driver_detail::run_input input{
-        &settings.files,  nullptr, nullptr,
-        settings.threads, {},      settings.quiet ? progress_display::never : settings.progress};
+    driver_detail::run_input input = driver_detail::input_of(settings, program.name);
+    input.quiet = settings.quiet || settings.files.encoded_is_stdout;
+    input.progress = settings.quiet ? progress_display::never : settings.progress;
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
         return false;
     }
     const huffman_tree huffman_root =
         code_letters(store, counts, [&](coding_stage stage) { progress(stage_line(stage)); });
+    if (settings.files.encoded_is_stdout) {
+        // A filter: the encoded text alone on standard output, nothing asked.
+        return driver_detail::write_encoded(input, letter_codes(std::as_const(store)), false,
+                                            console);
+    }
     return driver_detail::run_option<program>(settings, input, std::as_const(store),
                                               huffman_root.get(), answers, console,
                                               console_failure);
@@ -172,7 +219,7 @@ nlohmann::ordered_json views_document(const run_settings& settings, const Store&
                                       const symbol_counts& counts, const build_record& record,
                                       const huffman_node* huffman_root,
                                       const std::optional<code_accounting>& accounting) {
-    const bool all = !(settings.trace || settings.tree || settings.letters || settings.summary);
+    const bool all = !settings.names_a_view();
     nlohmann::ordered_json document = {{"program", program.name},
                                        {"total", record.total},
                                        {"table", table_json(letter_rows(store))}};
@@ -208,7 +255,7 @@ template <statistics_store Store, const coder_description& program>
 int run_views(const run_settings& settings, std::FILE* console) {
     Store store{};
     init_letters(store);
-    driver_detail::run_input input{&settings.files, nullptr, nullptr, settings.threads};
+    driver_detail::run_input input = driver_detail::input_of(settings, program.name);
     symbol_counts counts;
     if (!driver_detail::count_input(input, counts, console)) {
         return EXIT_FAILURE;
@@ -216,10 +263,8 @@ int run_views(const run_settings& settings, std::FILE* console) {
     build_recorder recorder(counts);
     const huffman_tree huffman_root = code_letters(store, counts, &recorder);
     const build_record& record = recorder.record();
-    const bool only_json =
-        settings.json && !(settings.trace || settings.tree || settings.letters || settings.summary);
     std::optional<code_accounting> accounting;
-    if (settings.summary || only_json) {
+    if (settings.summary || !settings.names_a_view()) {
         const symbol_codes codes = letter_codes(std::as_const(store));
         encode_result measured;
         if (!driver_detail::measure_encoding(input, codes, measured, console)) {
@@ -282,13 +327,15 @@ template <statistics_store Store, const coder_description& program>
 int run_program(int argc, char* argv[]) {
     // The parser offers --letters exactly when the store can draw them.
     static_assert(program.letter_view == letter_view_store<Store>);
-    const command_line line = parse_command_line(argc, argv, program);
+    command_line line = parse_command_line(argc, argv, program);
     if (line.action != command_action::usage_error) {
         // Before any file is opened, so that none can take a standard descriptor's number.
-        if (const stream_failure failure = open_standard_streams()) {
-            print_stream_failure(program.name, failure);
+        const standard_streams streams = open_standard_streams();
+        if (streams.failure) {
+            print_stream_failure(program.name, streams.failure);
             return EXIT_FAILURE;
         }
+        line.settings.files.input_was_closed = streams.input_was_closed;
     }
     switch (line.action) {
         case command_action::help:
@@ -312,6 +359,8 @@ int run_program(int argc, char* argv[]) {
         return driver_detail::end_of_output(program.name, stdout, {},
                                             run_views<Store, program>(line.settings, stdout));
     }
+    // Before any file is written, so that no ending by a signal leaves half of one.
+    install_interrupt_cleanup();
     return run_coder<Store, program>(line.settings, stdin, stdout);
 }
 

@@ -1,167 +1,250 @@
-// encoded_output.cpp -- opening, writing, finishing and abandoning the encoded file.
+// encoded_output.cpp -- opening, writing, putting in place and abandoning the encoded file.
 #include "encoded_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
+
+#include "interrupt_cleanup.h"
 
 namespace huffman {
 
 namespace encoded_output_detail {
 
-// The signals by which a user or the loss of a terminal asks a run to end.
-constexpr std::array<int, 3> abandoning_signals = {SIGINT, SIGTERM, SIGHUP};
+// How the file reaches its name (see the header).
+enum class placement {
+    stream,      // written where it stands, never renamed
+    aside,       // the older file, renamed aside to `hidden` and renamed back
+    unnamed,     // made with O_TMPFILE and linked to its name
+    named_temp,  // where O_TMPFILE is missing: made as `hidden` and renamed over its name
+    // Written under its own name and cut: only in the WebAssembly build, whose in-memory file
+    // system can neither rename an open file nor read it through a second descriptor, and
+    // where no other process or signal can come between.
+    in_place,
+};
 
 struct open_file {
     int descriptor = -1;  // -1 once closed
-    std::string path;
+    placement place = placement::stream;
+    std::string target;  // the final name: the last target of any symbolic links
+    std::string hidden;  // the name it is written under, for aside and named_temp
     dev_t device = 0;
     ino_t inode = 0;
-    bool regular = false;    // it has a length to cut
-    bool removable = false;  // the name itself is this regular file, not a link that leads to it
+    std::uint64_t size_at_open = 0;  // what an older file renamed aside held
     // The length written: the end of the sequential writes, or of the furthest write at an
     // offset, which several threads may make at once.
     std::atomic<std::uint64_t> written{0};
-    std::array<struct sigaction, abandoning_signals.size()> previous{};
-    std::array<bool, abandoning_signals.size()> handled{};
+    std::atomic<int> failure{0};  // the errno of the first failed write, from any thread
 };
 
 }  // namespace encoded_output_detail
 
 namespace {
 
-using encoded_output_detail::abandoning_signals;
 using encoded_output_detail::open_file;
+using encoded_output_detail::placement;
 
-constexpr std::size_t path_room = 4096;  // PATH_MAX on Linux
+constexpr int most_link_hops = 40;  // as the kernel follows them
 
-// What the signal handler needs to abandon the file being written. A handler can reach no
-// state but static storage, so this record is the one piece of global state in the program.
-// It holds copies rather than a pointer to the open file, so that the handler never reads
-// memory being freed. `descriptor` is stored last when the record is filled and first when it
-// is cleared; the handler reads the rest only after seeing it set.
-struct signal_target {
-    std::atomic<int> descriptor{-1};  // -1: no file is being written
-    bool truncate = false;
-    bool remove = false;  // false too when the path does not fit: the file is then only emptied
-    dev_t device = 0;
-    ino_t inode = 0;
-    char path[path_room] = {};
-};
-static_assert(std::atomic<int>::is_always_lock_free,
-              "a signal handler may read only lock-free atomics");
-constinit signal_target target;
+#ifdef __EMSCRIPTEN__
+constexpr bool in_memory_file_system = true;  // see placement::in_place
+#else
+constexpr bool in_memory_file_system = false;
+#endif
 
-bool same_file(const struct stat& a, dev_t device, ino_t inode) {
-    return a.st_dev == device && a.st_ino == inode;
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Empties the file and removes its name, as the run's file recorded in `target` needs. Only
-// async-signal-safe calls: this is the signal handler's whole work.
-void discard_target() {
-    const int descriptor = target.descriptor.load();
-    if (descriptor < 0) {
-        return;
-    }
-    if (target.truncate) {
-        // Other threads may still be writing at their offsets through the descriptor: it is
-        // pointed at /dev/null first, so that no write lands after the file is emptied.
-        const int file = dup(descriptor);
-        const int null_device = open("/dev/null", O_WRONLY);
-        if (null_device >= 0) {
-            dup2(null_device, descriptor);
+// The name that `path` finally leads to through symbolic links, whether a file stands there or
+// not; empty, with errno set, when the links go round.
+std::string final_target(std::string path) {
+    for (int hop = 0; hop < most_link_hops; ++hop) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return path;
         }
-        [[maybe_unused]] const int ignored = ftruncate(file >= 0 ? file : descriptor, 0);
-    }
-    struct stat name {};
-    if (target.remove && lstat(target.path, &name) == 0 &&
-        same_file(name, target.device, target.inode)) {
-        unlink(target.path);
-    }
-}
-
-extern "C" void abandon_on_signal(int signal_number) {
-    discard_target();
-    // End the process as the signal would have ended it without this handler, so that the
-    // parent sees the signal and not an exit status.
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    sigaction(signal_number, &default_action, nullptr);
-    sigset_t unblocked;
-    sigemptyset(&unblocked);
-    sigaddset(&unblocked, signal_number);
-    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
-    raise(signal_number);
-}
-
-void arm_signals(open_file& file) {
-    assert(target.descriptor.load() < 0 && "only one encoded file is written at a time");
-    target.truncate = file.regular;
-    target.remove = file.removable && file.path.size() < path_room;
-    target.device = file.device;
-    target.inode = file.inode;
-    if (target.remove) {
-        std::memcpy(target.path, file.path.c_str(), file.path.size() + 1);
-    }
-    target.descriptor.store(file.descriptor);
-
-    struct sigaction action {};
-    action.sa_handler = abandon_on_signal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal_number : abandoning_signals) {
-        sigaddset(&action.sa_mask, signal_number);  // one handler at a time
-    }
-    for (std::size_t i = 0; i < abandoning_signals.size(); ++i) {
-        sigaction(abandoning_signals[i], nullptr, &file.previous[i]);
-        // A signal ignored by whoever started the run (nohup, a shell's background job)
-        // stays ignored, as it would have without the handler.
-        file.handled[i] = file.previous[i].sa_handler != SIG_IGN;
-        if (file.handled[i]) {
-            sigaction(abandoning_signals[i], &action, nullptr);
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+        if (length < 0) {
+            return {};
         }
+        link.resize(static_cast<std::size_t>(length));
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        path = link.starts_with('/') || folder.empty() ? link : (folder / link).string();
     }
+    errno = ELOOP;
+    return {};
 }
 
-void disarm_signals(open_file& file) {
-    target.descriptor.store(-1);
-    for (std::size_t i = 0; i < abandoning_signals.size(); ++i) {
-        if (file.handled[i]) {
-            sigaction(abandoning_signals[i], &file.previous[i], nullptr);
-            file.handled[i] = false;
-        }
-    }
+std::string folder_of(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
 }
 
-// True when `path` still leads to the file, by stat (through links) or lstat (the name itself).
-bool leads_to(const open_file& file, int (*status_of)(const char*, struct stat*)) {
+// A hidden name beside `name`: `.NAME` and `suffix`.
+std::string hidden_beside(const std::string& name, const std::string& suffix) {
+    const std::filesystem::path path(name);
+    // Built by append: g++ 12 warns falsely of an overlap in "." + std::string.
+    std::string hidden(".");
+    hidden.append(path.filename().string()).append(suffix);
+    return (path.parent_path() / hidden).string();
+}
+
+std::string partial_name(const std::string& name) { return hidden_beside(name, ".partial"); }
+
+// A name of this process only, for a new file on its way to its name.
+std::string private_name(const std::string& name) {
+    std::string suffix(".");
+    suffix.append(std::to_string(getpid())).append(".partial");
+    return hidden_beside(name, suffix);
+}
+
+// Removes `name` when it still is the file, by lstat.
+void unlink_if_same(const std::string& name, const open_file& file) {
     struct stat status {};
-    return status_of(file.path.c_str(), &status) == 0 && same_file(status, file.device, file.inode);
+    if (lstat(name.c_str(), &status) == 0 && status.st_dev == file.device &&
+        status.st_ino == file.inode) {
+        unlink(name.c_str());
+    }
 }
 
-// Empties the file, through its descriptor while it is open and through its name once closed,
-// and removes its name when the name is its own. Emptied first, so that no other hard link
-// keeps a part of an encoding either.
-void discard(const open_file& file) {
-    if (file.regular) {
+bool record_identity(open_file& file) {
+    struct stat status {};
+    if (fstat(file.descriptor, &status) != 0) {
+        return false;
+    }
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+    return true;
+}
+
+// Renames `from` to `to` unless a file stands at `to`; false where the system cannot promise
+// that (the WebAssembly build's C library has no renameat2).
+bool rename_unless_taken(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+#else
+    static_cast<void>(from);
+    static_cast<void>(to);
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
+// The older file, renamed aside and opened to be rewritten in place; false (and no change)
+// when that cannot be done.
+bool rename_aside(open_file& file, const struct stat& older) {
+    const std::string hidden = partial_name(file.target);
+    // Named for the handler before the rename, so that no signal finds it aside unnamed.
+    if (!doom_on_interrupt(hidden.c_str(), older.st_dev, older.st_ino)) {
+        return false;
+    }
+    // Never over another run's hidden file, which may be being written.
+    if (!rename_unless_taken(file.target.c_str(), hidden.c_str())) {
+        spare_on_interrupt();
+        return false;
+    }
+    file.descriptor = open(hidden.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    struct stat opened {};
+    if (file.descriptor < 0 || fstat(file.descriptor, &opened) != 0 || !same_file(opened, older)) {
         if (file.descriptor >= 0) {
-            [[maybe_unused]] const int ignored = ftruncate(file.descriptor, 0);
-        } else if (leads_to(file, stat)) {
-            [[maybe_unused]] const int ignored = truncate(file.path.c_str(), 0);
+            close(file.descriptor);
+            file.descriptor = -1;
+        }
+        rename_unless_taken(hidden.c_str(), file.target.c_str());
+        spare_on_interrupt();
+        return false;
+    }
+    file.place = placement::aside;
+    file.hidden = hidden;
+    file.device = older.st_dev;
+    file.inode = older.st_ino;
+    file.size_at_open = static_cast<std::uint64_t>(older.st_size);
+    return true;
+}
+
+// A new file in the target's folder, with no name yet, or a private hidden name where the file
+// system cannot make one without. `older`, when there is one, gives its permissions and owner.
+bool make_new(open_file& file, const struct stat* older) {
+    const std::string folder = folder_of(file.target);
+    // A file with no name is linked into place through /proc, which a chroot may lack.
+    const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    file.descriptor = linkable ? open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
+    if (file.descriptor >= 0) {
+        file.place = placement::unnamed;
+    } else if (!linkable || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        file.hidden = private_name(file.target);
+        file.descriptor =
+            open(file.hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        file.place = placement::named_temp;
+    }
+    if (file.descriptor < 0 || !record_identity(file)) {
+        return false;
+    }
+    if (file.place == placement::named_temp &&
+        !doom_on_interrupt(file.hidden.c_str(), file.device, file.inode)) {
+        unlink(file.hidden.c_str());
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    if (older != nullptr) {
+        // As near the older file as this user may make it; its other names keep it as it was.
+        [[maybe_unused]] const int owned = fchown(file.descriptor, older->st_uid, older->st_gid);
+        [[maybe_unused]] const int moded = fchmod(file.descriptor, older->st_mode & 07777);
+    }
+    return true;
+}
+
+// Puts a whole, cut file in place under its name. False, with errno set, when it cannot be.
+bool put_in_place(open_file& file) {
+    switch (file.place) {
+        case placement::stream:
+        case placement::in_place:
+            return true;
+        case placement::aside:
+        case placement::named_temp:
+            if (rename(file.hidden.c_str(), file.target.c_str()) != 0) {
+                return false;
+            }
+            spare_on_interrupt();
+            return true;
+        case placement::unnamed: {
+            const std::string self = "/proc/self/fd/" + std::to_string(file.descriptor);
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.target.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+            // A file stands at the name: linked beside it first, then renamed over it, so that
+            // the name goes from the older file to the new one at once.
+            file.hidden = private_name(file.target);
+            if (!doom_on_interrupt(file.hidden.c_str(), file.device, file.inode) ||
+                linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.hidden.c_str(), AT_SYMLINK_FOLLOW) !=
+                    0) {
+                spare_on_interrupt();
+                return false;
+            }
+            file.place = placement::named_temp;
+            if (rename(file.hidden.c_str(), file.target.c_str()) != 0) {
+                return false;
+            }
+            spare_on_interrupt();
+            return true;
         }
     }
-    if (file.removable && leads_to(file, lstat)) {
-        unlink(file.path.c_str());
-    }
+    return false;
 }
 
 }  // namespace
@@ -169,10 +252,35 @@ void discard(const open_file& file) {
 void encoded_output_detail::abandon_file::operator()(open_file* raw) const {
     const std::unique_ptr<open_file> file(raw);
     const int failure = errno;  // the caller may still want to know why the file failed
-    discard(*file);
-    disarm_signals(*file);
-    close(file->descriptor);
+    if (file->place == placement::aside || file->place == placement::named_temp) {
+        unlink_if_same(file->hidden, *file);
+        spare_on_interrupt();
+    } else if (file->place == placement::in_place) {
+        unlink_if_same(file->target, *file);
+    }
+    if (file->descriptor >= 0) {
+        close(file->descriptor);
+    }
     errno = failure;
+}
+
+int encoded_output::write_failure() const { return file_ ? file_->failure.load() : 0; }
+
+bool encoded_output::is_stream() const { return file_ && file_->place == placement::stream; }
+
+bool encoded_output::reserve(std::uint64_t length) {
+    assert(file_);
+    if (file_->place == placement::stream || length <= file_->size_at_open) {
+        return true;
+    }
+#ifdef __EMSCRIPTEN__
+    return true;  // its C library has no fallocate, and a page's memory has no disk to fill
+#else
+    if (fallocate(file_->descriptor, 0, 0, static_cast<off_t>(length)) == 0) {
+        return true;
+    }
+    return errno != ENOSPC && errno != EFBIG && errno != EDQUOT;
+#endif
 }
 
 bool encoded_output::take(std::span<const char> bytes) {
@@ -186,6 +294,8 @@ bool encoded_output::take(std::span<const char> bytes) {
             if (done == 0) {
                 errno = EIO;  // no progress and no reason given: not worth waiting for
             }
+            int none = 0;
+            file_->failure.compare_exchange_strong(none, errno);
             return false;
         }
         const auto count = static_cast<std::size_t>(done);
@@ -195,7 +305,7 @@ bool encoded_output::take(std::span<const char> bytes) {
     return true;
 }
 
-bool encoded_output::takes_at_offsets() const { return file_ && file_->regular; }
+bool encoded_output::takes_at_offsets() const { return file_ && file_->place != placement::stream; }
 
 bool encoded_output::take_at(std::uint64_t offset, std::span<const char> bytes) {
     assert(takes_at_offsets());
@@ -209,6 +319,8 @@ bool encoded_output::take_at(std::uint64_t offset, std::span<const char> bytes) 
             if (n == 0) {
                 errno = EIO;
             }
+            int none = 0;
+            file_->failure.compare_exchange_strong(none, errno);
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -220,24 +332,53 @@ bool encoded_output::take_at(std::uint64_t offset, std::span<const char> bytes) 
     return true;
 }
 
-output_status encoded_output::finish() {
+output_status encoded_output::finish(unique_file* contents) {
     assert(file_);
-    if (file_->regular &&
-        ftruncate(file_->descriptor, static_cast<off_t>(file_->written.load())) != 0) {
+    open_file& file = *file_;
+    const bool regular = file.place != placement::stream;
+    if (regular && (ftruncate(file.descriptor, static_cast<off_t>(file.written.load())) != 0 ||
+                    !put_in_place(file))) {
         abandon();
         return output_status::cannot_write;
     }
-    // The file is whole from here on: a signal may end the run as if no handler stood.
-    const std::unique_ptr<open_file> file(file_.release());
-    disarm_signals(*file);
-    const int descriptor = file->descriptor;
-    file->descriptor = -1;
-    // A full disk or a lost server may show only now.
-    if (close(descriptor) != 0) {
+    if (file.place == placement::in_place) {
+        const std::unique_ptr<open_file> held(file_.release());
+        const int descriptor = std::exchange(held->descriptor, -1);
+        if (contents == nullptr) {
+            return close(descriptor) == 0 ? output_status::ok : output_status::cannot_write;
+        }
+        contents->reset(lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "r") : nullptr);
+        if (!*contents) {
+            close(descriptor);
+            return output_status::cannot_write;
+        }
+        return output_status::ok;
+    }
+    // Kept for reading through a descriptor of its own: the one written is closed below, where
+    // a full disk or a lost server may show only now.
+    const int reading =
+        contents != nullptr && regular ? fcntl(file.descriptor, F_DUPFD_CLOEXEC, 3) : -1;
+    const std::unique_ptr<open_file> held(file_.release());
+    const int descriptor = held->descriptor;
+    held->descriptor = -1;
+    if (close(descriptor) != 0 || (contents != nullptr && regular && reading < 0)) {
         const int failure = errno;
-        discard(*file);
+        if (reading >= 0) {
+            close(reading);
+        }
+        if (regular) {
+            unlink_if_same(held->target, *held);
+        }
         errno = failure;
         return output_status::cannot_write;
+    }
+    if (reading >= 0) {
+        contents->reset(lseek(reading, 0, SEEK_SET) == 0 ? fdopen(reading, "r") : nullptr);
+        if (!*contents) {
+            close(reading);
+            errno = EIO;
+            return output_status::cannot_write;
+        }
     }
     return output_status::ok;
 }
@@ -246,43 +387,83 @@ void encoded_output::abandon() { file_.reset(); }
 
 opened_output open_encoded_output(const char* path, int input_descriptor) {
     opened_output opened;
-    auto file = std::make_unique<open_file>();
-    file->path = path;
     struct stat input {};
     if (fstat(input_descriptor, &input) != 0) {
         return opened;
     }
-    // A name that already leads to the input is refused before the open, which for a FIFO
-    // would wait for a reader; the check by descriptors below settles every other case.
     struct stat named {};
-    if (stat(path, &named) == 0 && same_file(named, input.st_dev, input.st_ino)) {
+    const bool exists = stat(path, &named) == 0;
+    if (!exists && errno != ENOENT) {
+        return opened;
+    }
+    // Refused before the open, which for a FIFO would wait for a reader.
+    if (exists && same_file(named, input)) {
         opened.status = output_status::same_as_input;
         return opened;
     }
-    file->descriptor = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    struct stat output {};
-    if (file->descriptor < 0 || fstat(file->descriptor, &output) != 0) {
-        const int failure = errno;
-        if (file->descriptor >= 0) {
-            close(file->descriptor);
+    auto file = std::unique_ptr<open_file, encoded_output_detail::abandon_file>(new open_file);
+    struct stat console {};
+    if (exists && fstat(STDOUT_FILENO, &console) == 0 && same_file(named, console)) {
+        // The process's own standard output, by whatever name: written where it stands, as
+        // the shell's redirection set it (appending or not), never from its start again.
+        file->descriptor = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (file->descriptor < 0 || !record_identity(*file)) {
+            return opened;
         }
-        errno = failure;
+    } else if (exists && !S_ISREG(named.st_mode)) {
+        file->descriptor = open(path, O_WRONLY | O_CLOEXEC);
+        if (file->descriptor < 0 || !record_identity(*file)) {
+            return opened;
+        }
+    } else {
+        file->target = final_target(path);
+        if (file->target.empty()) {
+            return opened;
+        }
+        if (in_memory_file_system) {
+            file->descriptor = open(file->target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            file->place = placement::in_place;
+            if (file->descriptor < 0 || !record_identity(*file)) {
+                return opened;
+            }
+        } else {
+            const bool aside = exists && named.st_nlink == 1 && rename_aside(*file, named);
+            if (!aside && !make_new(*file, exists ? &named : nullptr)) {
+                return opened;
+            }
+        }
+    }
+    // Decided again by the open descriptors, so that no link made meanwhile gets past it.
+    struct stat output {};
+    if (fstat(file->descriptor, &output) != 0) {
         return opened;
     }
-    // Decided by the open descriptors, not by names, so that no link gets past it. Nothing
-    // has been written: the open neither empties nor creates a file that already exists.
-    if (same_file(output, input.st_dev, input.st_ino)) {
-        close(file->descriptor);
+    if (same_file(output, input)) {
+        file.reset();
         opened.status = output_status::same_as_input;
         return opened;
     }
-    file->device = output.st_dev;
-    file->inode = output.st_ino;
-    file->regular = S_ISREG(output.st_mode);
-    struct stat name {};
-    file->removable = file->regular && lstat(path, &name) == 0 && S_ISREG(name.st_mode) &&
-                      same_file(name, output.st_dev, output.st_ino);
-    arm_signals(*file);
+    opened.file.file_.reset(file.release());
+    opened.status = output_status::ok;
+    return opened;
+}
+
+opened_output open_encoded_stdout(int input_descriptor) {
+    opened_output opened;
+    struct stat input {};
+    struct stat console {};
+    if (fstat(input_descriptor, &input) != 0 || fstat(STDOUT_FILENO, &console) != 0) {
+        return opened;
+    }
+    if (same_file(console, input)) {
+        opened.status = output_status::same_as_input;
+        return opened;
+    }
+    auto file = std::unique_ptr<open_file, encoded_output_detail::abandon_file>(new open_file);
+    file->descriptor = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (file->descriptor < 0 || !record_identity(*file)) {
+        return opened;
+    }
     opened.file.file_.reset(file.release());
     opened.status = output_status::ok;
     return opened;

@@ -1,7 +1,12 @@
 // progress_display.cpp -- the progress display's text and its drawing thread.
 #include "progress_display.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <csignal>
+
+#include "interrupt_cleanup.h"
 
 namespace huffman {
 
@@ -40,13 +45,16 @@ progress_reporter::~progress_reporter() {
     }
     wake_.notify_one();
     drawer_.join();
-    if (drawn_width_ > 0) {
-        std::fprintf(out_, "\r%*s\r", static_cast<int>(drawn_width_), "");
-        std::fflush(out_);
-    }
 }
 
 void progress_reporter::draw_until_stopped() {
+    // A reader of standard error that goes away must not end the run: in this thread a write
+    // to it fails with EPIPE instead, and the drawing stops. The signal stays pending on this
+    // thread alone and goes with it.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     std::unique_lock lock(mutex_);
     const auto stopped = [this] { return stopping_; };
     if (wake_.wait_until(lock, start_ + progress_delay, stopped)) {
@@ -54,7 +62,16 @@ void progress_reporter::draw_until_stopped() {
     }
     do {
         draw();
-    } while (!wake_.wait_for(lock, progress_period, stopped));
+    } while (!broken_ && !wake_.wait_for(lock, progress_period, stopped));
+    erase();
+}
+
+void progress_reporter::erase() {
+    set_progress_width(0);
+    if (drawn_width_ > 0 && !broken_) {
+        std::fprintf(out_, "\r%*s\r", static_cast<int>(drawn_width_), "");
+        std::fflush(out_);
+    }
 }
 
 void progress_reporter::draw() {
@@ -64,8 +81,16 @@ void progress_reporter::draw() {
     // Padded to the last line's width, so that a shorter line leaves nothing of a longer one.
     const int width = static_cast<int>(std::max(line.size(), drawn_width_));
     std::fprintf(out_, "\r%-*s", width, line.c_str());
-    std::fflush(out_);
+    if (std::fflush(out_) != 0 || std::ferror(out_) != 0) {
+        // Nobody reads the display any more, or it cannot be written: the run goes on
+        // without it.
+        broken_ = true;
+        std::clearerr(out_);
+        set_progress_width(0);
+        return;
+    }
     drawn_width_ = static_cast<std::size_t>(width);
+    set_progress_width(width);
 }
 
 }  // namespace huffman

@@ -4,7 +4,8 @@
 // count from a thread of its own a few times a second, so that no loop ever waits on a
 // terminal. The display is the one zstd and pv show: a single line redrawn in place with '\r',
 // left out for a stage too short to be worth watching, and erased when the stage ends so that
-// whatever is printed next starts on a clean line.
+// whatever is printed next starts on a clean line. A signal that ends the run erases it too
+// (interrupt_cleanup.h); a display whose reader went away stops drawing, and the run goes on.
 #pragma once
 
 #include <chrono>
@@ -46,6 +47,7 @@ class progress_reporter {
   private:
     void draw_until_stopped();
     void draw();
+    void erase();
 
     std::FILE* out_;
     const char* stage_;
@@ -59,6 +61,7 @@ class progress_reporter {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;  // guarded by mutex_
+    bool broken_ = false;    // the display failed to be written; only the drawer reads it
     std::jthread drawer_;    // last, so that it starts once every member it reads is set
 };
 

@@ -16,23 +16,27 @@ bool is_open(int descriptor) { return fcntl(descriptor, F_GETFD) != -1 || errno 
 
 }  // namespace
 
-stream_failure open_standard_streams() {
-    stream_failure failure{};
+standard_streams open_standard_streams() {
+    standard_streams streams{};
     for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (is_open(descriptor)) {
             continue;
         }
+        if (descriptor == STDIN_FILENO) {
+            streams.input_was_closed = true;
+        }
         if (descriptor == STDOUT_FILENO) {
-            failure = {output_write_error, EBADF};
+            streams.failure = {output_write_error, EBADF};
         }
         const int null_device = open("/dev/null", O_RDWR);
         if (null_device < 0) {
-            return {null_device_error, errno};
+            streams.failure = {null_device_error, errno};
+            return streams;
         }
         // open takes the lowest free number, and every lower one is open by now.
         assert(null_device == descriptor);
     }
-    return failure;
+    return streams;
 }
 
 stream_failure flush_output(std::FILE* out) {

@@ -26,11 +26,17 @@ struct stream_failure {
 constexpr char output_write_error[] = "write error on standard output";
 constexpr char null_device_error[] = "cannot open /dev/null";
 
+struct standard_streams {
+    // What ends the run: output_write_error with EBADF when standard output was closed, or
+    // null_device_error when /dev/null could not be opened over a closed descriptor.
+    stream_failure failure;
+    // Standard input was closed: it now reads as empty, which must not pass for an empty text.
+    bool input_was_closed = false;
+};
+
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that none of them can
-// go to a file that the program opens later. Must run before any file is opened. Returns the
-// failure that ends the run: output_write_error with EBADF when standard output was closed,
-// or null_device_error when /dev/null could not be opened over a closed descriptor.
-[[nodiscard]] stream_failure open_standard_streams();
+// go to a file that the program opens later. Must run before any file is opened.
+[[nodiscard]] standard_streams open_standard_streams();
 
 // Flushes `out` and checks that nothing written to it so far was lost. Returns
 // output_write_error with the write's errno (EIO when an earlier write failed and its reason is

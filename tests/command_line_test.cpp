@@ -40,6 +40,9 @@ std::string summary_of(const command_line& line) {
     out += s.tree ? (*s.tree == view_format::dot ? " tree=dot" : " tree=text") : "";
     out += s.letters ? (*s.letters == view_format::dot ? " letters=dot" : " letters=text") : "";
     out += s.summary ? " summary" : "";
+    out += s.json ? " json" : "";
+    out += s.width ? " width" + std::to_string(*s.width) : "";
+    out += s.decode_with ? " decode-with=" + *s.decode_with : "";
     out += s.threads != 1 ? " j" + std::to_string(s.threads) : "";
     out += s.progress == progress_display::always  ? " progress"
            : s.progress == progress_display::never ? " no-progress"
@@ -75,6 +78,11 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"-j", "0"}, "IronHeel.txt -> IronHeel.encoded.txt j0"},
         {{"--threads=8", "--progress"}, "IronHeel.txt -> IronHeel.encoded.txt j8 progress"},
         {{"--no-progress"}, "IronHeel.txt -> IronHeel.encoded.txt no-progress"},
+        {{"--json", "--width=20"}, "IronHeel.txt -> IronHeel.encoded.txt json width20"},
+        {{"--width", "10000", "--trace"}, "IronHeel.txt -> IronHeel.encoded.txt trace width10000"},
+        // The operand of --decode-with is the bits, standard input when there is none.
+        {{"--decode-with=t.txt"}, "- -> IronHeel.encoded.txt stdin decode-with=t.txt"},
+        {{"--decode-with", "t.txt", "b.txt"}, "b.txt -> IronHeel.encoded.txt decode-with=t.txt"},
     };
     for (const auto& c : cases) {
         const command_line line = parse(c.words, treecoder);
@@ -121,6 +129,13 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"--tree=svg"}, treecoder, "invalid format 'svg': choose text or dot"},
         {{"-j", "many"}, treecoder, "invalid thread count 'many': 0 to 1024"},
         {{"-j", "-2"}, treecoder, "invalid thread count '-2': 0 to 1024"},
+        {{"--width=19"}, treecoder, "invalid width '19': 20 to 10000 columns"},
+        {{"--width=10001"}, tablecoder, "invalid width '10001': 20 to 10000 columns"},
+        {{"--width=wide"}, treecoder, "invalid width 'wide': 20 to 10000 columns"},
+        {{"--decode-with=t.txt", "--json"},
+         tablecoder,
+         "--decode-with prints the decoded text, not the views"},
+        {{"--decode-with=t.txt", "a", "b"}, treecoder, "one INPUT at most, not 'a' and 'b'"},
     };
     for (const auto& c : cases) {
         const command_line line = parse(c.words, c.program);

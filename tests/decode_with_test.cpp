@@ -55,6 +55,9 @@ TEST_F(decode_with, the_table_and_the_encoded_file_of_a_run_decode_as_the_run_do
             ASSERT_EQ(table.status, 0) << what;
             write_file(dir() / "table.txt", table.out);
             write_file(dir() / "table.json", run(program, {"--json", "input.txt"}).out);
+            // The whole dialogue of answer 1, progress lines and question around the table.
+            write_file(dir() / "dialogue.txt",
+                       run(program, {"-a1", "-o", "bits.txt", "input.txt"}).out);
             const command_run decoded = run(program, {"-qa2", "-y", "-o", "run.txt", "input.txt"});
             ASSERT_EQ(decoded.status, 0) << what;
             ASSERT_EQ(read_file(dir() / "run.txt"), read_file(dir() / "bits.txt")) << what;
@@ -73,6 +76,7 @@ TEST_F(decode_with, the_table_and_the_encoded_file_of_a_run_decode_as_the_run_do
                      {"--decode-with", "table.json", "bits.txt"},
                      {"--decode-with=table.txt", "-"},
                      {"--decode-with=table.json"},
+                     {"--decode-with=dialogue.txt", "bits.txt"},
                  }) {
                 const command_run again = run(program, arguments, bits);
                 EXPECT_EQ(again.out, expected) << what << " " << arguments[0];
@@ -193,6 +197,20 @@ TEST_F(decode_with, files_that_cannot_be_read_and_misuse) {
         EXPECT_EQ(refused.out, "") << c.arguments[0];
         EXPECT_EQ(refused.status, c.status) << c.arguments[0];
     }
+}
+
+// The decoded text, like every output, must reach standard output whole.
+TEST_F(decode_with, a_standard_output_that_fails_fails_the_run) {
+    write_file(dir() / "table.txt", "E 0\nT 1\n");
+    write_file(dir() / "bits.txt", "0110");
+    run_setup setup;
+    setup.arguments = {"--decode-with=table.txt", "bits.txt"};
+    setup.answers = "";
+    setup.output = output_kind::to_path;
+    setup.output_path = "/dev/full";
+    const program_run run = run_program(tablecoder, dir(), setup);
+    EXPECT_EQ(run.errors, "tablecoder: write error on standard output: No space left on device\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

@@ -219,13 +219,12 @@ TEST(build_trace, tablecoder_starts_from_all_27_rows_and_merges_26_times) {
 TEST(build_trace, an_order_that_only_the_doubles_decide_is_marked_and_explained) {
     const std::string trace = trace_of<letter_root>("noughts and ones,");
     EXPECT_NE(
-        trace.find(
-            "Merge 6: #5 4 0.235294, space 3 0.176471, N 3 0.176471*, #4 3 0.176471*,\n"
-            "    #1 2 0.117647, S 2 0.117647 -> 0: S, 1: #1, parent #6 4 0.235294\n"
-            "    * ordered by the doubles alone: N 0.17647058823529413 > #4\n"
-            "      0.1764705882352941, but 3/17 = 3/17: a parent weighs the sum of its\n"
-            "      children's doubles, which can miss the double of its exact fraction by the\n"
-            "      last bit\n"),
+        trace.find("Merge 6: #5 4 0.235294, space 3 0.176471, N 3 0.176471*, #4 3 0.176471*,\n"
+                   "    #1 2 0.117647, S 2 0.117647 -> 0: S, 1: #1, parent #6 4 0.235294\n"
+                   "    * ordered by the doubles alone: N 0.17647058823529413 > #4\n"
+                   "      0.1764705882352941, but 3/17 = 3/17; in doubles #4 = H\n"
+                   "      0.058823529411764705 + #3 0.11764705882352941 = 0.1764705882352941, not\n"
+                   "      the double of 3/17, 0.17647058823529413\n"),
         std::string::npos)
         << trace;
 }
@@ -300,6 +299,7 @@ std::vector<std::string> exchange_sorted(std::vector<replayed>& entries, Heavier
         }
     }
     std::vector<std::string> names;
+    names.reserve(entries.size());
     for (const replayed& entry : entries) {
         names.push_back(entry.name);
     }
@@ -337,8 +337,14 @@ std::vector<int> expect_flags_of_exact_replay(const build_record& record, const 
             recorded.push_back(entry.name);
         }
         EXPECT_EQ(recorded, order) << name << " merge " << step;
-        EXPECT_EQ(!merge.decided_by_doubles.empty(), order != exact_order)
-            << name << " merge " << step;
+        // Marked: the entries that the two orders place differently.
+        std::vector<std::string> misplaced;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i] != exact_order[i]) {
+                misplaced.push_back(order[i]);
+            }
+        }
+        EXPECT_EQ(merge.decided_by_doubles, misplaced) << name << " merge " << step;
         if (order != exact_order) {
             flagged.push_back(step);
         }

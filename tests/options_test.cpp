@@ -167,24 +167,26 @@ TEST_P(with_options, failures_name_the_files_as_given) {
     const struct {
         std::vector<std::string> arguments;
         std::optional<fs::path> input;  // standard input read from this path
-        const char* last_line;
+        const char* error;              // quiet: the failure is on standard error alone
     } cases[] = {
-        {{"-qa1", "ch/one.md"}, std::nullopt, "Failed to ch/one.md\n"},
-        {{"-qa1", "ch/two.md"}, std::nullopt, "Failed to ch/two.encoded.txt\n"},
-        {{"-qa1", "-o", "x", "-"}, dir() / "folder", "Failed to standard input\n"},
-        {{"-qa1", "-o", "ch/./two.md", "ch/two.md"}, std::nullopt, "Failed to ch/./two.md\n"},
+        {{"-qa1", "ch/one.md"}, std::nullopt, "ch/one.md: No such file or directory\n"},
+        {{"-qa1", "ch/two.md"}, std::nullopt, "ch/two.encoded.txt: Is a directory\n"},
+        {{"-qa1", "-o", "x", "-"}, dir() / "folder", "standard input: Is a directory\n"},
+        {{"-qa1", "-o", "ch/./two.md", "ch/two.md"},
+         std::nullopt,
+         "ch/./two.md: is the input itself\n"},
         // standard input copied once is still the user's file, never its own encoded file
-        {{"-qa1", "-o", "ch/two.md", "-"}, dir() / "ch" / "two.md", "Failed to ch/two.md\n"},
-        // a device cannot give back what was written to it
-        {{"-qa2", "-n", "-o", "/dev/null", "ch/two.md"}, std::nullopt, "Failed to /dev/null\n"},
+        {{"-qa1", "-o", "ch/two.md", "-"},
+         dir() / "ch" / "two.md",
+         "ch/two.md: is the input itself\n"},
     };
     for (const auto& c : cases) {
         run_setup setup = with_arguments(c.arguments);
         setup.input_path = c.input;
         const program_run run = run_program(program(), dir(), setup);
-        EXPECT_EQ(run.status, 1) << c.last_line;
-        EXPECT_TRUE(run.output.ends_with(c.last_line)) << run.output;
-        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.status, 1) << c.error;
+        EXPECT_EQ(run.output.find("Failed to"), std::string::npos) << run.output;
+        EXPECT_EQ(run.errors, program().filename().string() + ": " + c.error);
     }
     EXPECT_EQ(read_file(dir() / "ch" / "two.md"), hi);  // refused as its own encoded file
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -93,9 +94,11 @@ std::string drain(int master, std::size_t size, std::chrono::milliseconds pause)
 
 // Runs treecoder in `dir` with `args`, INPUT '-' and the output "out.encoded.txt", its
 // standard input fed slowly with `piece`, its standard output and standard error where `where`
-// says. On a shared terminal, `err` holds what the terminal received from both.
+// says. On a shared terminal, `err` holds what the terminal received from both. With
+// `slow_encoded_reader` the output is a FIFO that the test reads slowly, so that the encoding
+// stage, too, outlasts the display's delay.
 terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
-                     const std::string& piece, screen where) {
+                     const std::string& piece, screen where, bool slow_encoded_reader = false) {
     const bool on_terminal = where != screen::none;
     int master = -1;
     int terminal = -1;
@@ -113,6 +116,12 @@ terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
     int feed[2];
     if (pipe(feed) != 0) {
         ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const fs::path encoded_path = dir / "out.encoded.txt";
+    if (slow_encoded_reader &&
+        (fs::remove(encoded_path), mkfifo(encoded_path.c_str(), 0644) != 0)) {
+        ADD_FAILURE() << "no FIFO";
         return {};
     }
     const fs::path out_path = dir / "stdout.txt";
@@ -149,12 +158,23 @@ terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
     }
     std::thread feeder(feed_slowly, feed[1], piece, feed_pieces);
     terminal_run run;
+    std::thread encoded_reader;
+    if (slow_encoded_reader) {
+        encoded_reader = std::thread([&] {
+            const int fifo = open(encoded_path.c_str(), O_RDONLY);
+            run.encoded = drain(fifo, 4096, std::chrono::milliseconds{5});
+            close(fifo);
+        });
+    }
     if (on_terminal) {
         run.err = where == screen::shared ? drain(master, shared_read_size, shared_read_pause)
                                           : drain(master, 4096, std::chrono::milliseconds{0});
         close(master);
     }
     feeder.join();
+    if (encoded_reader.joinable()) {
+        encoded_reader.join();
+    }
     int wait_status = 0;
     if (waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
         run.status = WEXITSTATUS(wait_status);
@@ -163,7 +183,9 @@ terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
     if (!on_terminal) {
         run.err = read_file(err_path);
     }
-    run.encoded = read_file(dir / "out.encoded.txt");
+    if (!slow_encoded_reader) {
+        run.encoded = read_file(encoded_path);
+    }
     return run;
 }
 
@@ -266,6 +288,19 @@ TEST_F(progress_display_on_a_terminal, shared_with_stdout_shows_only_between_its
     const shared_screen screen = take_apart(run.err);
     EXPECT_EQ(screen.fault, "");
     EXPECT_GE(screen.displays, 1) << "the slow input is shown reading";
+    EXPECT_TRUE(screen.text == expected.out) << first_difference(screen.text, expected.out);
+}
+
+TEST_F(progress_display_on_a_terminal, shared_with_stdout_leaves_an_answered_prompt_alone) {
+    // The answer comes with the command, so the menu's prompt stays the last line on the
+    // terminal, unfinished, while the encoded file is written slowly.
+    const std::vector<std::string> args = {"-a", "2", "-n"};
+    const terminal_run expected = reference(args);
+    const terminal_run run = run_fed(dir(), args, piece, screen::shared, true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.encoded == expected.encoded) << first_difference(run.encoded, expected.encoded);
+    const shared_screen screen = take_apart(run.err);
+    EXPECT_EQ(screen.fault, "");
     EXPECT_TRUE(screen.text == expected.out) << first_difference(screen.text, expected.out);
 }
 

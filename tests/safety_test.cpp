@@ -216,7 +216,8 @@ TEST_F(safety, an_encoded_file_linked_to_the_input_is_refused_and_the_input_kept
             const program_run run = run_program(program, folder, answering(c.answers));
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.output, expected);  // ends with "Failed to IronHeel.encoded.txt\n"
-            EXPECT_EQ(run.errors, "");
+            EXPECT_EQ(run.errors, program.filename().string() + ": " + encoded_name +
+                                      ": is the input itself\n");
             EXPECT_TRUE(read_file(folder / input_name) == c.text) << "the input changed";
             if (c.kind == link::symbolic) {
                 EXPECT_EQ(fs::read_symlink(folder / encoded_name), fs::path(input_name));
@@ -313,79 +314,16 @@ TEST_F(safety, a_full_file_system_leaves_no_partial_encoded_file) {
                 const program_run run = run_program(program, folder, setup);
                 EXPECT_EQ(run.status, 1);
                 EXPECT_EQ(run.output, expected);  // ends with "Failed to IronHeel.encoded.txt\n"
-                EXPECT_EQ(run.errors, "");
+                EXPECT_EQ(run.errors, program.filename().string() + ": " + encoded_name + ": " +
+                                          (file_system.mounted() ? "No space left on device"
+                                                                 : "File too large") +
+                                          "\n");
                 EXPECT_FALSE(fs::exists(fs::symlink_status(folder / encoded_name)));
                 EXPECT_TRUE(read_file(folder / input_name) == several_blocks)
                     << "the input changed";
             }
             fs::remove_all(dir() / "unwritable");
             fs::remove_all(folder);
-        }
-    }
-}
-
-// Whether the first bytes of the file at `path` still are `older`'s: the run has not begun
-// to write over them.
-bool still_begins_as(const fs::path& path, const std::string& older) {
-    char start[64] = {};
-    std::ifstream(path, std::ios::binary).read(start, sizeof start);
-    return older.compare(0, sizeof start, start, sizeof start) == 0;
-}
-
-// The run is stopped (SIGSTOP) as soon as it has written over the start of an older, longer
-// file, and before it has cut the file to its new length; the signal is sent while it stands
-// still, so it comes at a known point of the writing, not at a guess.
-TEST_F(safety, a_signal_while_the_encoded_file_is_written_leaves_no_part_of_it) {
-    const std::string text = text_of_blocks(32);
-    // Longer than the whole new encoding, so that the older file's tail would make the new
-    // prefix pass for a whole encoding.
-    const std::string older = plausible_encoding(5 * text.size());
-    const struct {
-        const char* name;
-        int signal;
-        bool through_link;  // the encoded name is a symbolic link to the older file elsewhere
-    } cases[] = {
-        {"SIGTERM", SIGTERM, false},
-        {"SIGINT", SIGINT, false},
-        {"SIGHUP", SIGHUP, false},
-        {"SIGTERM, through a link", SIGTERM, true},
-        {"SIGINT, through a link", SIGINT, true},
-        {"SIGHUP, through a link", SIGHUP, true},
-    };
-    for (const auto& c : cases) {
-        for (const fs::path& program : programs) {
-            SCOPED_TRACE(std::string(c.name) + ", " + program.filename().string());
-            const fs::path folder = dir() / "interrupted";
-            const fs::path elsewhere = dir() / "older.encoded.txt";
-            const fs::path older_file = c.through_link ? elsewhere : folder / encoded_name;
-            fs::create_directory(folder);
-            write_file(folder / input_name, text);
-            write_file(older_file, older);
-            if (c.through_link) {
-                fs::create_symlink(elsewhere, folder / encoded_name);
-            }
-
-            program_process process(program, folder, answering("1\n"));
-            while (process.running() && still_begins_as(older_file, older)) {
-            }
-            kill(process.pid(), SIGSTOP);
-            // Stopped in the middle of the writing: the file still has the older length.
-            ASSERT_EQ(fs::file_size(older_file), older.size()) << "the run ended too soon";
-            kill(process.pid(), c.signal);
-            kill(process.pid(), SIGCONT);
-            const program_run run = process.wait();
-
-            EXPECT_EQ(run.signal, c.signal);
-            EXPECT_EQ(run.errors, "");
-            if (c.through_link) {
-                EXPECT_TRUE(fs::is_symlink(folder / encoded_name));
-                EXPECT_EQ(fs::file_size(elsewhere), 0u);
-            } else {
-                EXPECT_FALSE(fs::exists(fs::symlink_status(folder / encoded_name)));
-            }
-            EXPECT_EQ(read_file(folder / input_name), text);
-            fs::remove_all(folder);
-            fs::remove(elsewhere);
         }
     }
 }
@@ -427,6 +365,282 @@ TEST_F(safety, a_failed_standard_output_fails_the_run_before_any_file_is_written
             EXPECT_EQ(read_file(folder / input_name), small_text);
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
             fs::remove_all(folder);
+        }
+    }
+}
+
+// What stands in `folder` beside the input and the encoded file: what a run left behind.
+std::vector<std::string> leftovers(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != input_name && name != encoded_name) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// What stands under the encoded file's name after a run.
+enum class under_name { older, nothing, fresh };
+
+std::optional<under_name> found_under_name(const fs::path& file, const std::string& older,
+                                           const std::string& fresh) {
+    if (!fs::exists(fs::symlink_status(file))) {
+        return under_name::nothing;
+    }
+    const std::string held = read_file(file);
+    if (held == older) {
+        return under_name::older;
+    }
+    if (held == fresh) {
+        return under_name::fresh;
+    }
+    return std::nullopt;  // anything else is a fault: a part, or a mixture
+}
+
+// A text whose encoding takes a few milliseconds on any thread count, made once: 4 MiB of the
+// sample text.
+const std::string& large_text() {
+    static const std::string text = [] {
+        const std::string sample = read_file(fs::path(SAMPLE_DIR) / input_name);
+        std::string made;
+        while (made.size() < (std::size_t{4} << 20)) {
+            made += sample;
+        }
+        return made;
+    }();
+    return text;
+}
+
+// Every ending of a run while it writes its encoded file, at random moments, on both programs,
+// one thread and four, with and without an older, longer encoded file. Afterwards the name
+// holds the older file exactly, nothing, or the new file exactly; a signal that can be caught
+// leaves no other file in the folder, and SIGKILL at most the one hidden file.
+TEST_F(safety, a_signal_at_any_moment_leaves_the_older_file_nothing_or_the_new_file) {
+    const std::string& text = large_text();
+    const std::string older = plausible_encoding(5 * text.size() / 2);
+    std::string fresh[2];
+    // The moments are drawn over the length of an ordinary run, whatever the build's speed.
+    auto longest = std::chrono::microseconds(0);
+    for (std::size_t k = 0; k < 2; ++k) {
+        fresh[k] = run_ordinarily(programs[k], dir() / "ordinary", text, "1\n").encoded;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_program(programs[k], dir() / "ordinary", answering("1\n")).status, 0);
+        longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start));
+        fs::remove_all(dir() / "ordinary");
+    }
+    const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                           SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGKILL};
+    constexpr int trials = 20;
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<std::int64_t> microseconds(0, longest.count());
+    const fs::path folder = dir() / "signalled";
+    fs::create_directory(folder);
+    write_file(folder / input_name, text);
+    for (const int signal_number : signals) {
+        int seen[3] = {};
+        for (int trial = 0; trial < trials; ++trial) {
+            const std::size_t program = static_cast<std::size_t>(trial % 2);
+            const char* const threads = (trial / 2) % 2 == 0 ? "1" : "4";
+            const bool with_older = (trial / 4) % 2 == 0;
+            SCOPED_TRACE(std::string(strsignal(signal_number)) + ", " +
+                         programs[program].filename().string() + ", -j " + threads +
+                         (with_older ? ", an older file" : ", no older file"));
+            fs::remove(folder / encoded_name);
+            if (with_older) {
+                write_file(folder / encoded_name, older);
+            }
+            run_setup setup;
+            setup.arguments = {"-qa1", "-j", threads};
+            setup.answers = "";
+            program_process process(programs[program], folder, setup);
+            std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+            kill(process.pid(), signal_number);
+            const program_run run = process.wait();
+
+            const std::optional<under_name> found =
+                found_under_name(folder / encoded_name, with_older ? older : "", fresh[program]);
+            ASSERT_TRUE(found.has_value()) << "a part of an encoding under the name";
+            if (!with_older) {
+                EXPECT_NE(*found, under_name::older);
+            }
+            seen[static_cast<int>(*found)] += 1;
+            if (run.signal == 0) {  // it ended before the signal came
+                EXPECT_EQ(run.status, 0);
+                EXPECT_EQ(*found, under_name::fresh);
+            } else {
+                EXPECT_EQ(run.signal, signal_number);
+                EXPECT_EQ(run.errors, "");
+            }
+            const std::vector<std::string> left = leftovers(folder);
+            if (signal_number == SIGKILL) {
+                EXPECT_LE(left.size(), 1u);
+                for (const std::string& name : left) {
+                    EXPECT_TRUE(name.starts_with("." + encoded_name + ".") &&
+                                name.ends_with(".partial"))
+                        << name;
+                }
+            } else {
+                EXPECT_TRUE(left.empty()) << left.front();
+            }
+            for (const std::string& name : left) {
+                fs::remove(folder / name);
+            }
+        }
+        EXPECT_TRUE(read_file(folder / input_name) == text) << "the input changed";
+        // The moments are spread so that some signals come in the middle of the writing.
+        EXPECT_GT(seen[static_cast<int>(under_name::nothing)], 0) << strsignal(signal_number);
+    }
+}
+
+// The other endings, each a case: what the run is given, and what it must leave.
+TEST_F(safety, every_other_ending_leaves_the_older_file_nothing_or_the_new_file) {
+    const std::string text = text_of_blocks(8);
+    const std::string longer_text = text + text_of_blocks(1);
+    const std::string older = plausible_encoding(5 * text.size());
+    const fs::path spool_folder = dir() / "spool";
+    fs::create_directory(spool_folder);
+    enum class change { none, size_limit, appended_between_passes, rewritten_between_passes };
+    const struct {
+        const char* name;
+        change how;
+        const char* reason;    // of the stderr line, after "PROG: NAME: "; nullptr: none
+        const char* who;       // the NAME of that line
+        under_name after_old;  // what the name holds when an older file stood there
+        under_name after_new;  // and when none did
+    } cases[] = {
+        {"an ordinary run", change::none, nullptr, "", under_name::fresh, under_name::fresh},
+        {"a file size limit, SIGXFSZ not ignored", change::size_limit, "File too large",
+         "IronHeel.encoded.txt", under_name::nothing, under_name::nothing},
+        {"the input grown between the passes", change::appended_between_passes,
+         "changed while it was being coded", "IronHeel.txt", under_name::older,
+         under_name::nothing},
+        {"the input rewritten, same size, between the passes", change::rewritten_between_passes,
+         "changed while it was being coded", "IronHeel.txt", under_name::older,
+         under_name::nothing},
+    };
+    std::string fresh_of[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+        fresh_of[k] = run_ordinarily(programs[k], dir() / "ordinary", text, "1\n").encoded;
+        fs::remove_all(dir() / "ordinary");
+    }
+    for (const auto& c : cases) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            const fs::path& program = programs[k];
+            const std::string& fresh = fresh_of[k];
+            for (const char* threads : {"1", "4"}) {
+                for (const bool with_older : {true, false}) {
+                    SCOPED_TRACE(std::string(c.name) + ", " + program.filename().string() +
+                                 ", -j " + threads + (with_older ? ", older" : ", none"));
+                    const fs::path folder = dir() / "ending";
+                    fs::create_directory(folder);
+                    write_file(folder / input_name, text);
+                    if (with_older) {
+                        write_file(folder / encoded_name, older);
+                    }
+                    run_setup setup;
+                    setup.arguments = {"-j", threads};
+                    setup.answers = "1\n";
+                    const bool between = c.how == change::appended_between_passes ||
+                                         c.how == change::rewritten_between_passes;
+                    program_run run;
+                    if (between) {
+                        // The answer comes from a pipe that the test holds: the input is
+                        // changed once the menu has been asked, then the menu answered.
+                        int answers[2];
+                        ASSERT_EQ(pipe(answers), 0);
+                        setup.answers.reset();
+                        setup.input_path = "/dev/fd/" + std::to_string(answers[0]);
+                        program_process process(program, folder, setup);
+                        close(answers[0]);
+                        EXPECT_TRUE(wait_for_output(process, menu_prompt_end));
+                        if (c.how == change::appended_between_passes) {
+                            write_file(folder / input_name, longer_text);
+                        } else {
+                            std::string same_size = text;
+                            std::swap(same_size[0], same_size[same_size.size() / 2 + 1]);
+                            same_size[1] = 'Q';
+                            std::fstream(folder / input_name,
+                                         std::ios::in | std::ios::out | std::ios::binary)
+                                .write(same_size.data(),
+                                       static_cast<std::streamsize>(same_size.size()));
+                        }
+                        EXPECT_EQ(write(answers[1], "1\n", 2), 2);
+                        close(answers[1]);
+                        run = process.wait();
+                    } else {
+                        if (c.how == change::size_limit) {
+                            // Through a shell's ulimit, which leaves SIGXFSZ to end the run
+                            // unless the program ignores it itself; in blocks of 1024 bytes.
+                            const std::string blocks = std::to_string(text.size() / 1024 + 4);
+                            setup.arguments = {"-c",
+                                               "ulimit -f " + blocks + " && exec \"$0\" \"$@\"",
+                                               program.string(), "-j", threads};
+                            run = run_program("/bin/bash", folder, setup);
+                        } else {
+                            run = run_program(program, folder, setup);
+                        }
+                    }
+                    const under_name expected = with_older ? c.after_old : c.after_new;
+                    const std::optional<under_name> found =
+                        found_under_name(folder / encoded_name, with_older ? older : "", fresh);
+                    ASSERT_TRUE(found.has_value()) << "a part of an encoding under the name";
+                    EXPECT_EQ(*found, expected);
+                    if (c.reason == nullptr) {
+                        EXPECT_EQ(run.status, 0);
+                        EXPECT_EQ(run.errors, "");
+                    } else {
+                        EXPECT_EQ(run.status, 1);
+                        EXPECT_TRUE(run.output.ends_with("Failed to " + std::string(c.who) + "\n"))
+                            << run.output;
+                        EXPECT_EQ(run.errors, program.filename().string() + ": " + c.who + ": " +
+                                                  c.reason + "\n");
+                    }
+                    EXPECT_TRUE(leftovers(folder).empty());
+                    fs::remove_all(folder);
+                }
+            }
+        }
+    }
+}
+
+// Two runs on one encoded file, one long and one short, started at nearly the same moment:
+// each puts a whole file in place, so the name ends with one of the two encodings, never a
+// mixture of them.
+TEST_F(safety, two_runs_on_one_encoded_file_leave_one_whole_encoding) {
+    const std::string& long_text = large_text();
+    const std::string short_text = text_of_blocks(1);
+    const fs::path& program = programs[0];
+    const std::string long_encoded =
+        run_ordinarily(program, dir() / "long", long_text, "1\n").encoded;
+    const std::string short_encoded =
+        run_ordinarily(program, dir() / "short", short_text, "1\n").encoded;
+    const fs::path folder = dir() / "shared";
+    fs::create_directory(folder);
+    write_file(folder / "long.txt", long_text);
+    write_file(folder / "short.txt", short_text);
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> microseconds(0, 8'000);
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        run_setup setup;
+        setup.answers = "";
+        setup.arguments = {"-qa1", "-j",         trial % 2 == 0 ? "1" : "4",
+                           "-o",   encoded_name, "long.txt"};
+        program_process first(program, folder, setup);
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+        setup.arguments.back() = "short.txt";
+        program_process second(program, folder, setup);
+        EXPECT_EQ(first.wait().status, 0);
+        EXPECT_EQ(second.wait().status, 0);
+        const std::string held = read_file(folder / encoded_name);
+        EXPECT_TRUE(held == long_encoded || held == short_encoded)
+            << "a mixture of " << held.size() << " bytes";
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "long.txt" || name == "short.txt" || name == encoded_name) << name;
         }
     }
 }

@@ -33,9 +33,13 @@ TEST_F(standard_output, that_fails_or_is_closed_ends_the_run_with_status_1_and_o
         bool encoded;        // the encoded file is written whole; false: the older one stays
     } cases[] = {
         {"answer 1 to /dev/full", {"-qa1"}, output_kind::to_path, "No space left on device", true},
-        // The echo's own flush fails first; it leaves only the stream's error flag, which the
-        // next check reads as an I/O error.
-        {"answer 2 to /dev/full", {"-qa2", "-y"}, output_kind::to_path, "Input/output error", true},
+        // The echo's flush is the first to fail: its reason, not the error flag a later check
+        // would find.
+        {"answer 2 to /dev/full",
+         {"-qa2", "-y"},
+         output_kind::to_path,
+         "No space left on device",
+         true},
         {"answer 1 closed", {"-qa1"}, output_kind::closed, "Bad file descriptor", false},
         {"answer 2 closed", {"-qa2", "-y"}, output_kind::closed, "Bad file descriptor", false},
     };

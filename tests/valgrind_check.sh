@@ -16,8 +16,8 @@ check() {  # name, answers, expected status, whether the input exists
     [ "$with_input" = yes ] && cp "$sample" "$dir/IronHeel.txt"
     printf '%b' "$answers" > "$work/$name.answers"
     (cd "$dir" && valgrind -q --leak-check=full --show-leak-kinds=all \
-        --errors-for-leak-kinds=all --error-exitcode=99 "$program" \
-        < "$work/$name.answers" > /dev/null 2> "$work/$name.report")
+        --errors-for-leak-kinds=all --error-exitcode=99 --log-file="$work/$name.report" \
+        "$program" < "$work/$name.answers" > /dev/null 2> /dev/null)
     local status=$?
     if [ "$status" -ne "$expected" ] || [ -s "$work/$name.report" ]; then
         echo "FAILED $name: exit status $status (expected $expected)"

@@ -156,11 +156,20 @@ std::vector<drawn_node> read_drawing(const std::string& drawing) {
     return nodes;
 }
 
+// The views' texts, and those where a learner adding up by hand meets the doubles: ties
+// decided by the last bit, and a parent V + E that printed as no sum of its children.
+std::vector<view_text> learner_texts() {
+    std::vector<view_text> texts = view_texts();
+    texts.push_back({"doubles_decide", "noughts and ones,"});
+    texts.push_back({"mississippi", "MISSISSIPPI RIVER"});
+    return texts;
+}
+
 // Wide enough that no drawing is cut and no label wraps.
 const std::string unbounded = "--width=10000";
 
 TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) {
-    for (const view_text& t : view_texts()) {
+    for (const view_text& t : learner_texts()) {
         input(t.text);
         for (const std::string& program : programs) {
             const std::map<std::string, table_row> rows = table_by_symbol(program);
@@ -246,7 +255,7 @@ void codes_below(const std::string& name, const std::map<std::string, merge_line
 }
 
 TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the_tables_codes) {
-    for (const view_text& t : view_texts()) {
+    for (const view_text& t : learner_texts()) {
         input(t.text);
         for (const std::string& program : programs) {
             const std::vector<std::pair<std::string, table_row>> rows = table(program);
@@ -318,7 +327,7 @@ TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the
 }
 
 TEST_F(views_end_to_end, letters_show_the_search_tree_of_the_tables_counts_and_ranks) {
-    for (const view_text& t : view_texts()) {
+    for (const view_text& t : learner_texts()) {
         input(t.text);
         const std::vector<std::pair<std::string, table_row>> rows = table(treecoder);
         // In-order, left subtree before the node before the right subtree, is the table's order.
@@ -403,8 +412,16 @@ TEST_F(views_end_to_end, views_read_the_default_input_and_fail_as_a_run_does) {
         int status;
     } cases[] = {
         {treecoder, {"--summary"}, "", "", 0},  // the output is checked above; here: no failure
-        {treecoder, {"--tree", "missing.txt"}, "Failed to missing.txt\n", "", 1},
-        {tablecoder, {"--trace", "--summary", "."}, "Failed to .\n", "", 1},
+        {treecoder,
+         {"--tree", "missing.txt"},
+         "Failed to missing.txt\n",
+         "treecoder: missing.txt: No such file or directory\n",
+         1},
+        {tablecoder,
+         {"--trace", "--summary", "."},
+         "Failed to .\n",
+         "tablecoder: .: Is a directory\n",
+         1},
         {tablecoder,
          {"--letters"},
          "",
@@ -603,7 +620,8 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
                 options.emplace_back("--letters");
             }
             for (const std::string& option : options) {
-                const std::string what = std::string(t.name) + " " + program + " " + option;
+                const std::string what =
+                    std::string(t.name).append(" ").append(program).append(" ").append(option);
                 // The summary's lines are fixed, all within 80 columns; the rest fit any width.
                 for (const int width :
                      option == "--summary" ? std::vector<int>{80} : std::vector<int>{80, 50}) {
@@ -615,6 +633,12 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
                     const std::string fitted = view(program, arguments);
                     for (const std::string& line : lines_of(fitted)) {
                         EXPECT_LE(huffman::text_columns(line), width) << what << "\n" << line;
+                        // A cut node says so on its own line, not on one of its own.
+                        const std::size_t cut = line.find("(see below)");
+                        EXPECT_TRUE(cut == std::string::npos ||
+                                    (cut >= 2 && line[cut - 1] == ' ' && line[cut - 2] != ' '))
+                            << what << "\n"
+                            << line;
                     }
                     const std::string whole = view(program, {option, unbounded, "input.txt"});
                     if (option == "--trace") {
@@ -626,6 +650,30 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
                                                                                << fitted;
                     }
                 }
+            }
+        }
+    }
+}
+
+// The accounting encodes the text again, on as many threads as -j gives when the file is large
+// enough to be cut into ranges: each range's codes are counted where they land.
+TEST_F(views_end_to_end, summary_and_json_on_several_threads_equal_one_thread) {
+    std::string text;
+    while (text.size() < 3 * (std::size_t{1} << 20)) {
+        text += "The Iron Heel, 1907: \"Oligarchy\"; chapter 1.\n";
+    }
+    input(text);
+    for (const std::string& program : programs) {
+        for (const char* option : {"--summary", "--json"}) {
+            const std::string one = view(program, {option, "-j", "1", "input.txt"});
+            // The digits, quotes, full stops and line breaks, which counting skips.
+            const auto uncounted = std::count_if(text.begin(), text.end(), [](char c) {
+                return (c >= '0' && c <= '9') || c == '"' || c == '.' || c == '\n';
+            });
+            EXPECT_NE(one.find(std::to_string(uncounted)), std::string::npos) << program;
+            for (const char* threads : {"4", "0"}) {
+                EXPECT_TRUE(view(program, {option, "-j", threads, "input.txt"}) == one)
+                    << program << " " << option << " -j " << threads;
             }
         }
     }

@@ -1,0 +1,58 @@
+// code_table_fuzz.cpp -- any bytes as a code table and a string of bits, for --decode-with.
+//
+// The bytes up to the first NUL are the table (text or JSON), the rest the bits. Reading must
+// refuse or accept without crashing; a table it accepts holds each symbol once and no code
+// that begins another; bits it decodes without a problem are exactly the codes of the decoded
+// text one after another, with at most a line end after them; and the bits handed over in two
+// blocks, cut anywhere, decode as they do whole, problem and all.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "code_table_reader.h"
+#include "fuzz_support.h"
+
+using namespace huffman;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t cut = input.find('\0');
+    const std::string table_text = input.substr(0, cut);
+    const std::string bits = cut == std::string::npos ? "" : input.substr(cut + 1);
+    const code_table_reading table = read_code_table(table_text);
+    if (table.problem) {
+        require(!table.problem->what.empty(), "a refused table says why");
+        return 0;
+    }
+    std::map<char, std::string> codes;
+    for (const code_table_entry& entry : table.entries) {
+        require(codes.emplace(entry.symbol, entry.code).second, "each symbol once");
+        for (const code_table_entry& other : table.entries) {
+            require(&other == &entry || !other.code.starts_with(entry.code), "a prefix code");
+        }
+    }
+    const bits_decoding decoded = decode_with_table(table.entries, bits);
+    table_decoder in_blocks(table.entries);
+    std::string text;
+    const std::size_t cut_at = bits.empty() ? 0 : size % (bits.size() + 1);
+    const std::string_view all(bits);
+    const bool taken = in_blocks.take(all.substr(0, cut_at), &text) &&
+                       in_blocks.take(all.substr(cut_at), &text) && in_blocks.finish();
+    require(taken == !decoded.problem, "in blocks as whole: the verdict");
+    require(!taken || text == decoded.text, "in blocks as whole: the text");
+    require(taken || (in_blocks.problem()->place == decoded.problem->place &&
+                      in_blocks.problem()->what == decoded.problem->what),
+            "in blocks as whole: the problem");
+    if (decoded.problem) {
+        require(!decoded.problem->place.empty(), "a refused bit string says where");
+        return 0;
+    }
+    std::string encoded;
+    for (const char symbol : decoded.text) {
+        require(codes.count(symbol) == 1, "only symbols of the table");
+        encoded += codes[symbol];
+    }
+    require(encoded == bits || encoded + '\n' == bits, "the bits are the codes of the text");
+    return 0;
+}
