@@ -277,7 +277,7 @@ void decode_in_parallel_threads(benchmark::State& state) {
     const unique_file console(std::fopen("/dev/null", "w"));
     for (auto _ : state) {
         if (!decode_in_parallel(files().root.get(), files().coded->descriptor(),
-                                {threads, decode_chunk_size}, console.get())) {
+                                {threads, decode_chunk_for(threads)}, console.get())) {
             state.SkipWithError("decoding failed");
             return;
         }

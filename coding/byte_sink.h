@@ -20,8 +20,14 @@ class byte_sink {
     // sink then holds no promise about what it took, and the writer stops.
     [[nodiscard]] virtual bool take(std::span<const char> bytes) = 0;
 
-    // Whether take_at may be called: a sink over a regular file, which the parallel encoder
-    // fills from several threads at once, each range's codes at their final offset.
+    // Says, before the first take, how many bytes the writer will hand over in all when every
+    // take succeeds, so that a sink over a file may reserve their room at once (fallocate). A
+    // hint only: a sink may ignore it, and the writer may still hand over fewer.
+    virtual void expect_total(std::uint64_t bytes) { static_cast<void>(bytes); }
+
+    // Whether take_at may be called: a sink over a regular file, which a writer may fill from
+    // several threads at once, each piece at its final offset. The encoder no longer does: its
+    // one writing thread calls take in order, which every sink accepts.
     virtual bool takes_at_offsets() const { return false; }
 
     // Takes `bytes` at `offset` from where the sink began, from any thread, in any order of

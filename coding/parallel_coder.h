@@ -42,10 +42,14 @@ constexpr std::uint64_t least_range_size = std::uint64_t{1} << 20;
 // run on; at most most_threads.
 int usable_threads(int requested);
 
-// Decoding goes in chunks of this many code characters: small enough that the chunks that the
-// threads hold stay within the memory bound, large enough that joining a chunk, a few dozen
-// characters re-decoded, costs little beside decoding it.
-constexpr std::uint64_t decode_chunk_size = std::uint64_t{64} << 10;
+// Decoding goes in chunks of code characters, each held with its symbols until it is printed:
+// as large as the memory bound allows for `threads` decoding threads, since every chunk costs
+// two hand-offs between threads and a join of a few dozen characters re-decoded; at most
+// largest_decode_chunk, past which a larger chunk saves nothing measurable.
+constexpr std::uint64_t decode_memory = std::uint64_t{8} << 20;
+constexpr std::uint64_t smallest_decode_chunk = std::uint64_t{64} << 10;
+constexpr std::uint64_t largest_decode_chunk = std::uint64_t{1} << 20;
+std::uint64_t decode_chunk_for(int threads);
 
 // How a pass cuts its file. Any positive range_size gives the same results; the tests use
 // tiny ones to put range boundaries everywhere.
