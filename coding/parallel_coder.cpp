@@ -33,8 +33,8 @@ constexpr std::size_t thread_block_size = std::size_t{64} << 10;
 // The encoding threads take the input in units of this size, each read with one pread and
 // encoded into a slot of its own; the writer hands the slots to the sink in order. A unit of
 // English text fills about one slot, so that one hand-over carries a few hundred KiB.
-constexpr std::size_t encode_unit_size = std::size_t{64} << 10;
-constexpr std::size_t code_slot_size = std::size_t{320} << 10;
+constexpr std::size_t encode_unit_size = std::size_t{128} << 10;
+constexpr std::size_t code_slot_size = std::size_t{640} << 10;
 // Pieces small enough that the codes of a whole piece fit in the room left, so that the loop
 // tests nothing but its end; a slot that cannot take another piece goes to the writer as a
 // part, and the unit goes on in the slot emptied.
