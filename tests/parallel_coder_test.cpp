@@ -164,7 +164,7 @@ TEST(parallel_coder, decodes_files_the_encoder_did_not_write_as_the_sequential_p
     trees.emplace_back(nullptr);             // no tree: nothing ever decodes
     trees.push_back(tree_of({{'K', 1.0}}));  // one leaf: no code ever completes
     // Eight leaves of one weight: every code is 3 characters long, so a chunk that starts
-    // between two codes never falls into step and is re-decoded whole.
+    // between two codes never falls into step and is decoded again from the true state.
     trees.push_back(
         tree_of({{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 1}, {'F', 1}, {'G', 1}, {'H', 1}}));
     for (int k = 0; k < 5; ++k) {
@@ -182,7 +182,10 @@ TEST(parallel_coder, decodes_files_the_encoder_did_not_write_as_the_sequential_p
                 c = kind[random() % kind.size()];
             }
             const std::string decoded = decode_in_memory(content, root.get()) + "\n";
-            for (const parallel_shape shape : {parallel_shape{3, 64}, parallel_shape{8, 1001}}) {
+            // Chunks shorter than the head that a join re-decodes, and longer ones, whose rest
+            // is read again when the join never falls into step.
+            for (const parallel_shape shape :
+                 {parallel_shape{3, 64}, parallel_shape{8, 1001}, parallel_shape{3, 4099}}) {
                 EXPECT_EQ(decoded_in_parallel(content, root.get(), shape), decoded) << kind;
             }
         }
