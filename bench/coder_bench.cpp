@@ -175,22 +175,22 @@ class memory_file {
     int descriptor_;
 };
 
-// The encoded file as the programs hand it to the parallel encoder: written at offsets with
-// pwrite, as a file on disk would be.
+// The encoded file as the programs hand it to the encoder: written in order from its start, as
+// the programs' encoded file is.
 class descriptor_sink final : public byte_sink {
   public:
     explicit descriptor_sink(int descriptor) : descriptor_(descriptor) {}
     bool take(std::span<const char> bytes) override {
-        return write(descriptor_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    }
-    bool takes_at_offsets() const override { return true; }
-    bool take_at(std::uint64_t offset, std::span<const char> bytes) override {
-        return pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
-               static_cast<ssize_t>(bytes.size());
+        const bool whole =
+            pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(written_)) ==
+            static_cast<ssize_t>(bytes.size());
+        written_ += bytes.size();
+        return whole;
     }
 
   private:
     int descriptor_;
+    std::uint64_t written_ = 0;
 };
 
 // The 128 MiB text, its codes and its encoded form, each also as a file in memory.
@@ -252,8 +252,8 @@ void encode_in_parallel_threads(benchmark::State& state) {
         return;
     }
     const symbol_codes codes = letter_codes(files().table);
-    descriptor_sink output(files().output->descriptor());
     for (auto _ : state) {
+        descriptor_sink output(files().output->descriptor());
         const encode_result result =
             encode_in_parallel(codes, ranges, files().input->descriptor(), output);
         if (result.status != coding_status::done) {

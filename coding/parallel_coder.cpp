@@ -52,6 +52,9 @@ int encoding_workers(int threads) { return std::clamp(threads - 1, 1, most_encod
 
 // Each decoding thread holds two chunks with their symbols: one being printed, one decoded.
 constexpr int slots_per_thread = 2;
+// Ten decoding threads decode about 27 GB/s of code characters on this kind of machine,
+// already more than one thread prints; more measured no faster.
+constexpr int most_decoding_workers = 10;
 
 // How far into a chunk the speculative decoding records its states, eight code characters a
 // step, for the join to meet them. A code of the encoder's trees resynchronises within a few
@@ -606,7 +609,11 @@ bool decode_file(const huffman_node* huffman_root, std::FILE* encoded, int threa
     const std::uint64_t size = threads == 1 || descriptor < 0 ? 0 : size_of(descriptor, regular);
     // As many threads as the file holds ranges of least_range_size, as for the other passes:
     // the encoded file of a novel takes a few, whose start and buffers cost more than they save.
-    const int usable = shape_for(size, usable_threads(threads)).threads;
+    // At most most_decoding_workers: past them the printing thread, and the other work of a
+    // machine shared with others, set the pace, and each more thread shrinks the chunks that
+    // the memory bound allows.
+    const int usable =
+        std::min(shape_for(size, usable_threads(threads)).threads, most_decoding_workers);
     if (regular && usable > 1) {
         return decode_in_parallel(huffman_root, descriptor, {usable, decode_chunk_for(usable)},
                                   console, meter);
