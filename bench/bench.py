@@ -7,11 +7,11 @@ command meets the same state of a shared machine:
 - both programs with answers given as options, `-q -a 1` (the table and the encoded file) and
   `-q -a 2 -y` (the encoded text echoed, then decoded), at `-j 1`, `-j 4` and `-j 0`, each as a
   rewrite (the encoded file of an earlier run exists) and answer 1 also as a first run (no
-  encoded file yet);
+  encoded file yet: the older one is removed before the timing starts);
 - the floor of each: io_floor (bench/io_floor.c, built here with the system's C compiler) on
   the same number of threads, which reads the input twice with pread and writes the encoded
-  file's exact size with pwrite, over the existing file for a rewrite and into a new one for a
-  first run, and for answer 2 reads the encoded file twice more;
+  file's exact size with pwrite, over an existing file for a rewrite and into a file that does
+  not exist yet for a first run, and for answer 2 reads the encoded file twice more;
 - `pigz -H` (Huffman only) and `zstd -1 -T0`, on every core, beside answer 1.
 It prints the medians of wall and CPU time (user and system, of the process and its threads),
 the peak resident memory and the ratio of each row to its floor as a Markdown table, and the
@@ -247,17 +247,27 @@ def measure(args, programs, floor, work):
                     jobs[(answer + ", rewrite", name, count)] = (command, ensure_encoded)
                     if answer == "1" and not baseline:
                         jobs[("1, first run", name, count)] = (command, remove_encoded)
+        floor_file = os.path.join(folder, "floor.txt")
+
+        def remove_floor_file():
+            if os.path.exists(floor_file):
+                os.remove(floor_file)
+
+        def ensure_floor_file():
+            if not os.path.exists(floor_file):
+                timed([floor, "1", "IronHeel.txt", "floor.txt", str(encoded_size), "new"],
+                      folder)
+
         for count, n in threads.items():
             common = [floor, str(n), "IronHeel.txt", "floor.txt", str(encoded_size)]
-            jobs[("1, rewrite", "floor", count)] = (common + ["rewrite"], None)
-            jobs[("2 then y, rewrite", "floor", count)] = (common + ["rewrite", "2"], None)
-            jobs[("1, first run", "floor", count)] = (common + ["new"], None)
+            jobs[("1, rewrite", "floor", count)] = (common + ["rewrite"], ensure_floor_file)
+            jobs[("2 then y, rewrite", "floor", count)] = (common + ["rewrite", "2"],
+                                                           ensure_floor_file)
+            jobs[("1, first run", "floor", count)] = (common + ["new"], remove_floor_file)
         jobs[("1, rewrite", "pigz -H", "0")] = (
             ["sh", "-c", "pigz -H -c IronHeel.txt > packed"], None)
         jobs[("1, rewrite", "zstd -1 -T0", "0")] = (
             ["sh", "-c", "zstd -q -f -1 -T0 IronHeel.txt -o packed"], None)
-        # The floor's file is made once at its size, so that its rewrite rewrites one.
-        timed([floor, "1", "IronHeel.txt", "floor.txt", str(encoded_size), "new"], folder)
         medians = shuffled_medians(args.runs, jobs, folder)
         zstd = medians[("1, rewrite", "zstd -1 -T0", "0")][0]
         for key in sorted(jobs, key=lambda k: (k[0], k[1] == "floor", k[1], k[2] != "1",

@@ -5,7 +5,8 @@
  * read INPUT twice with pread (the counting and the encoding pass), adding up every byte so
  * that no read can be skipped, then write SIZE bytes into OUTPUT with pwrite (the encoded
  * file). "rewrite" writes them over an existing file where it stands, as the coders rewrite
- * their encoded file; "new" writes a file made anew, as a first run does. With READS > 0,
+ * their encoded file; "new" writes a file that does not exist yet, as a first run does. With
+ * READS > 0,
  * OUTPUT is then read back READS times more (the echo and the decoding of answer 2).
  *
  *     io_floor THREADS INPUT OUTPUT SIZE rewrite|new [READS]
@@ -83,10 +84,8 @@ int main(int argc, char **argv) {
     const int fresh = strcmp(argv[5], "new") == 0;
     const int reads = argc > 6 ? atoi(argv[6]) : 0;
     const int input = open(argv[2], O_RDONLY);
-    if (fresh) {
-        unlink(argv[3]);
-    }
-    const int output = open(argv[3], O_RDWR | O_CREAT, 0644);
+    /* A first run finds no file: the benchmark removes it before the timing starts. */
+    const int output = open(argv[3], O_RDWR | O_CREAT | (fresh ? O_EXCL : 0), 0644);
     if (input < 0 || output < 0) {
         perror("open");
         return 1;
