@@ -33,21 +33,25 @@ constexpr std::size_t thread_block_size = std::size_t{64} << 10;
 // The encoding threads take the input in units of this size, each read with one pread and
 // encoded into a slot of its own; the writer hands the slots to the sink in order. A unit of
 // English text fills about one slot, so that one hand-over carries a few hundred KiB.
-constexpr std::size_t encode_unit_size = std::size_t{128} << 10;
-constexpr std::size_t code_slot_size = std::size_t{640} << 10;
+constexpr std::size_t encode_unit_size = std::size_t{64} << 10;
+constexpr std::size_t code_slot_size = std::size_t{320} << 10;
+// An encoding thread claims this many units at once and waits for their slots together: the
+// writer, which sets the pace, then wakes a thread once per claim rather than once per unit,
+// and a wake-up costs as much as writing a few dozen KiB.
+constexpr std::uint64_t units_per_claim = 4;
 // Pieces small enough that the codes of a whole piece fit in the room left, so that the loop
 // tests nothing but its end; a slot that cannot take another piece goes to the writer as a
 // part, and the unit goes on in the slot emptied.
 constexpr std::size_t encode_piece = 2048;
 static_assert(encoded_bound(encode_piece) <= code_slot_size / 4);
-// Each encoding thread has this many slots in flight, so that it encodes on while the writer
-// takes an earlier one.
-constexpr std::size_t slots_per_worker = 2;
+// Each encoding thread has two claims of slots in flight, so that it encodes the one while the
+// writer takes the other.
+constexpr std::size_t slots_per_worker = 2 * units_per_claim;
 
 // One thread writes all the codes, as fast as the kernel copies them into the page cache; a
 // few encoding threads keep it busy, and more of them would only wait for it. The writer takes
 // one of the -j threads.
-constexpr int most_encoding_workers = 6;
+constexpr int most_encoding_workers = 4;
 int encoding_workers(int threads) { return std::clamp(threads - 1, 1, most_encoding_workers); }
 
 // Each decoding thread holds two chunks with their symbols: one being printed, one decoded.
@@ -173,22 +177,22 @@ bool hand_over(code_slot& slot, bool last) {
 }
 
 // Encodes the input from `begin` to `end` into `slot`, reading it through `text`
-// (encode_unit_size bytes), in as many parts as its codes need.
-void encode_unit(const pair_codes& table, int input, std::uint64_t begin, std::uint64_t end,
+// (encode_unit_size bytes), in as many parts as its codes need. False when the writer has
+// stopped.
+bool encode_unit(const pair_codes& table, int input, std::uint64_t begin, std::uint64_t end,
                  unsigned char* text, code_slot& slot) {
     slot.used = 0;
     slot.read_failed = false;
     const std::int64_t got = read_at(input, text, static_cast<std::size_t>(end - begin), begin);
     if (got != static_cast<std::int64_t>(end - begin)) {
         slot.read_failed = true;  // a failed read, or a file cut shorter than it was counted
-        hand_over(slot, true);
-        return;
+        return hand_over(slot, true);
     }
     const std::span<const unsigned char> unit(text, static_cast<std::size_t>(got));
     for (std::size_t start = 0; start < unit.size(); start += encode_piece) {
         if (code_slot_size - slot.used < encoded_bound(encode_piece)) {
             if (!hand_over(slot, false)) {
-                return;
+                return false;
             }
             slot.used = 0;
         }
@@ -197,7 +201,7 @@ void encode_unit(const pair_codes& table, int input, std::uint64_t begin, std::u
         char* const at = slot.codes + slot.used;
         slot.used += static_cast<std::size_t>(encode_block(piece, table, at) - at);
     }
-    hand_over(slot, true);
+    return hand_over(slot, true);
 }
 
 // One chunk of the encoded file between its speculative decoding and its printing. A slot
@@ -426,16 +430,25 @@ encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges
     std::atomic<std::uint64_t> next{0};
     const auto work = [&](std::size_t worker) {
         unsigned char* const text = texts.get() + worker * encode_unit_size;
-        for (std::uint64_t unit = next++; unit < units; unit = next++) {
-            code_slot& slot = slots[unit % slots.size()];
+        for (std::uint64_t first = next.fetch_add(units_per_claim); first < units;
+             first = next.fetch_add(units_per_claim)) {
+            // The writer frees the slots in unit order: once the claim's last slot is free,
+            // all of them are.
+            const std::uint64_t claimed = std::min(first + units_per_claim, units);
+            code_slot& last = slots[(claimed - 1) % slots.size()];
             {
-                std::unique_lock held(slot.lock);
-                slot.changed.wait(held, [&] { return slot.stop || slot.free_for == unit; });
-                if (slot.stop) {
+                std::unique_lock held(last.lock);
+                last.changed.wait(held, [&] { return last.stop || last.free_for == claimed - 1; });
+                if (last.stop) {
                     return;
                 }
             }
-            encode_unit(*table, input, unit_begin(unit), unit_end(unit), text, slot);
+            for (std::uint64_t unit = first; unit < claimed; ++unit) {
+                if (!encode_unit(*table, input, unit_begin(unit), unit_end(unit), text,
+                                 slots[unit % slots.size()])) {
+                    return;
+                }
+            }
         }
     };
     std::vector<std::jthread> threads;
