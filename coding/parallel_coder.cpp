@@ -31,10 +31,12 @@ constexpr std::uint64_t range_alignment = std::uint64_t{64} << 10;  // whole pag
 constexpr std::size_t thread_block_size = std::size_t{64} << 10;
 
 // The encoding threads take the input in units of this size, each read with one pread and
-// encoded into a slot of its own; the writer hands the slots to the sink in order. A unit of
-// English text fills about one slot, so that one hand-over carries a few hundred KiB.
+// encoded into a slot of its own; the writer hands the slots to the sink in order. The codes
+// of a unit of English text (about 4.2 characters per input character) fit in one slot with
+// the room of a piece to spare, so that one hand-over carries them all: a unit that needs a
+// second part waits for the writer to take the first.
 constexpr std::size_t encode_unit_size = std::size_t{64} << 10;
-constexpr std::size_t code_slot_size = std::size_t{320} << 10;
+constexpr std::size_t code_slot_size = std::size_t{384} << 10;
 // An encoding thread claims this many units at once and waits for their slots together: the
 // writer, which sets the pace, then wakes a thread once per claim rather than once per unit,
 // and a wake-up costs as much as writing a few dozen KiB.
