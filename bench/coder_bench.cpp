@@ -5,7 +5,8 @@
 // code characters decode to. No file on disk is touched; bench.py times the whole programs.
 // The parallel passes read and write descriptors, so their rows code the text repeated to
 // 128 MiB (enough ranges for every thread) through files that live in memory (memfd_create),
-// with the decoded text going to /dev/null; the argument of each row is its thread count.
+// with the decoded text going to /dev/null; the argument of each row is its thread count. The
+// literal loops of reference_coder.h run beside the fast ones as their yardsticks.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -140,6 +141,26 @@ void decode_blocks(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(coded().text.size()));
 }
 BENCHMARK(decode_blocks)->Unit(benchmark::kMillisecond);
+
+// The counter and the encoder read literally, one character at a time: the yardsticks for
+// count_blocks and encode_blocks.
+void count_one_character_at_a_time(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(count_one_by_one(coded().text));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(coded().text.size()));
+}
+BENCHMARK(count_one_character_at_a_time)->Unit(benchmark::kMillisecond);
+
+void encode_one_character_at_a_time(benchmark::State& state) {
+    const symbol_codes codes = letter_codes(coded().table);
+    for (auto _ : state) {
+        const std::string encoded = encode_one_by_one(coded().text, codes);
+        benchmark::DoNotOptimize(encoded.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(coded().text.size()));
+}
+BENCHMARK(encode_one_character_at_a_time)->Unit(benchmark::kMillisecond);
 
 // The decoder read literally: after every code character, the pending ones walked again from
 // the root. The yardstick for decode_blocks, on the first 1/16 of the text.
@@ -292,6 +313,33 @@ BENCHMARK(decode_in_parallel_threads)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The echo of the 128 MiB text's encoded file to /dev/null: through the kernel, as the
+// programs echo onto a file, a pipe or a device, and through the process's own buffers, as
+// onto a terminal (the console's descriptor hidden behind a stream of its own).
+void echo_encoded_file(benchmark::State& state) {
+    const bool in_kernel = state.range(0) == 1;
+    const unique_file null_device(std::fopen("/dev/null", "w"));
+    const cookie_io_functions_t forward = {
+        nullptr,
+        [](void* file, const char* bytes, std::size_t size) -> ssize_t {
+            return static_cast<ssize_t>(std::fwrite(bytes, 1, size, static_cast<std::FILE*>(file)));
+        },
+        nullptr, nullptr};
+    const unique_file hidden(fopencookie(null_device.get(), "w", forward));
+    std::FILE* const console = in_kernel ? null_device.get() : hidden.get();
+    const std::string path = "/proc/self/fd/" + std::to_string(files().coded->descriptor());
+    for (auto _ : state) {
+        const unique_file encoded(std::fopen(path.c_str(), "r"));
+        if (!encoded || !print_encoded_text(encoded.get(), console)) {
+            state.SkipWithError("echo failed");
+            return;
+        }
+        std::fflush(console);
+    }
+    report_parallel(state, 1);
+}
+BENCHMARK(echo_encoded_file)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
