@@ -40,14 +40,14 @@ constexpr std::size_t code_slot_size = std::size_t{384} << 10;
 // An encoding thread claims this many units at once and waits for their slots together: the
 // writer, which sets the pace, then wakes a thread once per claim rather than once per unit,
 // and a wake-up costs as much as writing a few dozen KiB.
-constexpr std::uint64_t units_per_claim = 4;
+constexpr std::uint64_t units_per_claim = 3;
 // Pieces small enough that the codes of a whole piece fit in the room left, so that the loop
 // tests nothing but its end; a slot that cannot take another piece goes to the writer as a
 // part, and the unit goes on in the slot emptied.
 constexpr std::size_t encode_piece = 2048;
 static_assert(encoded_bound(encode_piece) <= code_slot_size / 4);
 // Each encoding thread has two claims of slots in flight, so that it encodes the one while the
-// writer takes the other.
+// writer takes the other: 24 slots, 9 MiB, on most_encoding_workers threads.
 constexpr std::size_t slots_per_worker = 2 * units_per_claim;
 
 // One thread writes all the codes, as fast as the kernel copies them into the page cache; a
