@@ -17,7 +17,9 @@ namespace huffman {
 class byte_sink {
   public:
     // Takes `bytes` after everything taken before. False when they could not all be taken; the
-    // sink then holds no promise about what it took, and the writer stops.
+    // sink then holds no promise about what it took, and the writer stops. The parallel
+    // encoder calls it from several threads, but one at a time and in order, each call
+    // finished before the next begins.
     [[nodiscard]] virtual bool take(std::span<const char> bytes) = 0;
 
     // Says, before the first take, how many bytes the writer will hand over in all when every

@@ -31,30 +31,25 @@ constexpr std::uint64_t range_alignment = std::uint64_t{64} << 10;  // whole pag
 constexpr std::size_t thread_block_size = std::size_t{64} << 10;
 
 // The encoding threads take the input in units of this size, each read with one pread and
-// encoded into a slot of its own; the writer hands the slots to the sink in order. The codes
-// of a unit of English text (about 4.2 characters per input character) fit in one slot with
-// the room of a piece to spare, so that one hand-over carries them all: a unit that needs a
-// second part waits for the writer to take the first.
+// encoded into the thread's own buffer, and write the codes of their units in file order,
+// passing the turn to write from unit to unit: the file sees one writer at a time, so no
+// thread waits on the file's lock, and the codes that the kernel copies are still in the
+// writing thread's cache. The codes of a unit of English text fill about half the buffer.
 constexpr std::size_t encode_unit_size = std::size_t{64} << 10;
-constexpr std::size_t code_slot_size = std::size_t{384} << 10;
-// An encoding thread claims this many units at once and waits for their slots together: the
-// writer, which sets the pace, then wakes a thread once per claim rather than once per unit,
-// and a wake-up costs as much as writing a few dozen KiB.
-constexpr std::uint64_t units_per_claim = 3;
+constexpr std::size_t unit_codes_size = std::size_t{512} << 10;
 // Pieces small enough that the codes of a whole piece fit in the room left, so that the loop
-// tests nothing but its end; a slot that cannot take another piece goes to the writer as a
-// part, and the unit goes on in the slot emptied.
+// tests nothing but its end; a buffer that cannot take another piece is written out as a
+// part, once the unit's turn has come, and the unit goes on in the buffer emptied.
 constexpr std::size_t encode_piece = 2048;
-static_assert(encoded_bound(encode_piece) <= code_slot_size / 4);
-// Each encoding thread has two claims of slots in flight, so that it encodes the one while the
-// writer takes the other: 24 slots, 9 MiB, on most_encoding_workers threads.
-constexpr std::size_t slots_per_worker = 2 * units_per_claim;
+static_assert(encoded_bound(encode_piece) <= unit_codes_size / 8);
+// How many times a thread yields its core, waiting for its turn to write, before it sleeps.
+constexpr int turn_yields = 2000;
 
-// One thread writes all the codes, as fast as the kernel copies them into the page cache; a
-// few encoding threads keep it busy, and more of them would only wait for it. The writer takes
-// one of the -j threads.
+// One thread at a time writes, as fast as the kernel copies the codes into the page cache; a
+// few threads encoding meanwhile keep the writing going, and more of them would only wait for
+// their turn.
 constexpr int most_encoding_workers = 4;
-int encoding_workers(int threads) { return std::clamp(threads - 1, 1, most_encoding_workers); }
+int encoding_workers(int threads) { return std::clamp(threads, 1, most_encoding_workers); }
 
 // Each decoding thread holds two chunks with their symbols: one being printed, one decoded.
 constexpr int slots_per_thread = 2;
@@ -149,61 +144,51 @@ std::array<std::uint64_t, 256> code_lengths(const symbol_codes& codes) {
     return lengths;
 }
 
-// One unit of encoding work: a stretch of the input, inside one range, whose codes one thread
-// makes into one slot. The writer hands the slots' parts to the sink in unit order.
-struct code_slot {
-    char* codes = nullptr;  // code_slot_size bytes
-    std::size_t used = 0;   // the codes of the part it holds
-    bool last = false;      // the part ends its unit
-    bool read_failed = false;
+// The turn to write, passed from unit to unit in file order. Each unit waits at its own gate
+// (one of a ring), so that passing the turn concerns the one thread whose unit is next.
+struct write_gate {
+    static constexpr std::uint64_t no_unit = ~std::uint64_t{0};
 
-    std::mutex lock;
+    std::atomic<std::uint64_t> open_for{no_unit};  // the unit whose turn it is, waiting here
+    std::atomic<bool> stop{false};                 // the writing has ended: no turn will come
+    std::mutex lock;                               // for a thread that sleeps until its turn
     std::condition_variable changed;
-    std::size_t free_for = 0;  // the unit it may take next
-    bool ready = false;        // a part waits for the writer
-    bool stop = false;         // the writer has stopped: no more parts will be taken
 };
 
-// Hands the part in `slot` to the writer and waits until the writer has taken it. False when
-// the writer has stopped.
-bool hand_over(code_slot& slot, bool last) {
-    std::unique_lock held(slot.lock);
-    slot.last = last;
-    slot.ready = true;
-    slot.changed.notify_all();
-    if (last) {
-        return !slot.stop;
+// Waits until it is `unit`'s turn to write; false when the writing has ended instead. The
+// turn usually comes within the time of one write, so the thread first yields its core for
+// a while before it sleeps: waking a sleeping thread costs more than a write of a unit.
+bool wait_for_turn(write_gate& gate, std::uint64_t unit) {
+    for (int k = 0; k < turn_yields; ++k) {
+        if (gate.open_for.load(std::memory_order_acquire) == unit) {
+            return true;
+        }
+        if (gate.stop.load(std::memory_order_acquire)) {
+            return false;
+        }
+        std::this_thread::yield();
     }
-    slot.changed.wait(held, [&] { return slot.stop || !slot.ready; });
-    return !slot.stop;
+    std::unique_lock held(gate.lock);
+    gate.changed.wait(held, [&] { return gate.stop || gate.open_for == unit; });
+    return !gate.stop;
 }
 
-// Encodes the input from `begin` to `end` into `slot`, reading it through `text`
-// (encode_unit_size bytes), in as many parts as its codes need. False when the writer has
-// stopped.
-bool encode_unit(const pair_codes& table, int input, std::uint64_t begin, std::uint64_t end,
-                 unsigned char* text, code_slot& slot) {
-    slot.used = 0;
-    slot.read_failed = false;
-    const std::int64_t got = read_at(input, text, static_cast<std::size_t>(end - begin), begin);
-    if (got != static_cast<std::int64_t>(end - begin)) {
-        slot.read_failed = true;  // a failed read, or a file cut shorter than it was counted
-        return hand_over(slot, true);
+void open_gate(write_gate& gate, std::uint64_t unit) {
+    {
+        const std::lock_guard held(gate.lock);
+        gate.open_for.store(unit, std::memory_order_release);
     }
-    const std::span<const unsigned char> unit(text, static_cast<std::size_t>(got));
-    for (std::size_t start = 0; start < unit.size(); start += encode_piece) {
-        if (code_slot_size - slot.used < encoded_bound(encode_piece)) {
-            if (!hand_over(slot, false)) {
-                return false;
-            }
-            slot.used = 0;
+    gate.changed.notify_all();
+}
+
+void close_all(std::vector<write_gate>& gates) {
+    for (write_gate& gate : gates) {
+        {
+            const std::lock_guard held(gate.lock);
+            gate.stop.store(true, std::memory_order_release);
         }
-        const std::span<const unsigned char> piece =
-            unit.subspan(start, std::min(encode_piece, unit.size() - start));
-        char* const at = slot.codes + slot.used;
-        slot.used += static_cast<std::size_t>(encode_block(piece, table, at) - at);
+        gate.changed.notify_all();
     }
-    return hand_over(slot, true);
 }
 
 // One chunk of the encoded file between its speculative decoding and its printing. A slot
@@ -422,92 +407,89 @@ encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges
 
     const int workers = static_cast<int>(std::min<std::uint64_t>(
         {static_cast<std::uint64_t>(encoding_workers(ranges.shape.threads)), units}));
-    std::vector<code_slot> slots(static_cast<std::size_t>(std::max(1, workers)) * slots_per_worker);
     const auto texts = buffers_for<unsigned char>(workers, encode_unit_size);
-    const auto buffers = buffers_for<char>(static_cast<int>(slots.size()), code_slot_size);
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-        slots[k].codes = buffers.get() + k * code_slot_size;
-        slots[k].free_for = k;
+    const auto buffers = buffers_for<char>(workers, unit_codes_size);
+    std::vector<write_gate> gates(static_cast<std::size_t>(std::max(workers, 1)));
+    if (units > 0) {
+        open_gate(gates[0], 0);
     }
-    std::atomic<std::uint64_t> next{0};
-    const auto work = [&](std::size_t worker) {
-        unsigned char* const text = texts.get() + worker * encode_unit_size;
-        for (std::uint64_t first = next.fetch_add(units_per_claim); first < units;
-             first = next.fetch_add(units_per_claim)) {
-            // The writer frees the slots in unit order: once the claim's last slot is free,
-            // all of them are.
-            const std::uint64_t claimed = std::min(first + units_per_claim, units);
-            code_slot& last = slots[(claimed - 1) % slots.size()];
-            {
-                std::unique_lock held(last.lock);
-                last.changed.wait(held, [&] { return last.stop || last.free_for == claimed - 1; });
-                if (last.stop) {
-                    return;
-                }
-            }
-            for (std::uint64_t unit = first; unit < claimed; ++unit) {
-                if (!encode_unit(*table, input, unit_begin(unit), unit_end(unit), text,
-                                 slots[unit % slots.size()])) {
-                    return;
-                }
-            }
-        }
-    };
-    std::vector<std::jthread> threads;
-    for (int k = 0; k < workers; ++k) {
-        threads.emplace_back(work, static_cast<std::size_t>(k));
-    }
-
-    // The writer: this thread, taking each unit's parts in order and checking every range
-    // against its counts before a byte past them is written.
     output.expect_total(total);
-    coding_status status = coding_status::done;
+
+    // What the thread whose turn it is writes; no other thread touches it meanwhile.
+    std::atomic<coding_status> status{coding_status::done};
     std::uint64_t written = 0;
     std::uint64_t range_written = 0;
-    for (std::uint64_t unit = 0; unit < units && status == coding_status::done; ++unit) {
-        code_slot& slot = slots[unit % slots.size()];
-        const std::size_t range = static_cast<std::size_t>(unit_range(unit));
-        for (bool last = false; !last && status == coding_status::done;) {
-            {
-                std::unique_lock held(slot.lock);
-                slot.changed.wait(held, [&] { return slot.ready; });
+    const auto fail = [&](coding_status why) {
+        coding_status none = coding_status::done;
+        status.compare_exchange_strong(none, why);
+        close_all(gates);
+    };
+    // Writes a part of `range`'s codes, never past what its counts promise.
+    const auto write_part = [&](std::span<const char> part, std::size_t range) {
+        if (range_written + part.size() > expected[range]) {
+            fail(coding_status::input_failed);
+            return false;
+        }
+        if (!output.take(part)) {
+            fail(coding_status::output_failed);
+            return false;
+        }
+        range_written += part.size();
+        written += part.size();
+        return true;
+    };
+
+    std::atomic<std::uint64_t> next{0};
+    run_threads(workers, [&](std::size_t worker) {
+        unsigned char* const text = texts.get() + worker * encode_unit_size;
+        char* const coded = buffers.get() + worker * unit_codes_size;
+        for (std::uint64_t unit = next++; unit < units; unit = next++) {
+            const std::uint64_t begin = unit_begin(unit);
+            const std::uint64_t end = unit_end(unit);
+            const std::size_t range = static_cast<std::size_t>(unit_range(unit));
+            write_gate& gate = gates[unit % gates.size()];
+            if (read_at(input, text, static_cast<std::size_t>(end - begin), begin) !=
+                static_cast<std::int64_t>(end - begin)) {
+                fail(coding_status::input_failed);  // a failed read, or a file cut shorter
+                return;
             }
-            last = slot.last;
-            if (slot.read_failed || range_written + slot.used > expected[range]) {
-                status = coding_status::input_failed;
-            } else if (!output.take({slot.codes, slot.used})) {
-                status = coding_status::output_failed;
-            }
-            range_written += slot.used;
-            written += slot.used;
-            {
-                const std::lock_guard held(slot.lock);
-                slot.ready = false;
-                if (last) {
-                    slot.free_for = unit + slots.size();
+            // The codes go out when the unit's turn comes, or before, in parts, when they
+            // fill the buffer; the turn is then held until the unit is done.
+            const std::span<const unsigned char> block(text, static_cast<std::size_t>(end - begin));
+            std::size_t used = 0;
+            bool holds_turn = false;
+            for (std::size_t start = 0; start < block.size(); start += encode_piece) {
+                if (unit_codes_size - used < encoded_bound(encode_piece)) {
+                    if (!(holds_turn || wait_for_turn(gate, unit)) ||
+                        !write_part({coded, used}, range)) {
+                        return;
+                    }
+                    holds_turn = true;
+                    used = 0;
                 }
+                const std::span<const unsigned char> piece =
+                    block.subspan(start, std::min(encode_piece, block.size() - start));
+                used += static_cast<std::size_t>(encode_block(piece, *table, coded + used) -
+                                                 (coded + used));
             }
-            slot.changed.notify_all();
+            if (!(holds_turn || wait_for_turn(gate, unit)) || !write_part({coded, used}, range)) {
+                return;
+            }
+            if (end == std::min(ranges.size, (range + 1) * range_size)) {
+                if (range_written != expected[range]) {
+                    fail(coding_status::input_failed);
+                    return;
+                }
+                range_written = 0;
+            }
+            if (meter != nullptr) {
+                meter->add(end - begin);
+            }
+            open_gate(gates[(unit + 1) % gates.size()], unit + 1);
         }
-        if (status == coding_status::done &&
-            unit_end(unit) == std::min(ranges.size, (range + 1) * range_size)) {
-            status = range_written == expected[range] ? coding_status::done
-                                                      : coding_status::input_failed;
-            range_written = 0;
-        }
-        if (meter != nullptr && status == coding_status::done) {
-            meter->add(unit_end(unit) - unit_begin(unit));
-        }
-    }
-    for (code_slot& slot : slots) {
-        {
-            const std::lock_guard held(slot.lock);
-            slot.stop = true;
-        }
-        slot.changed.notify_all();
-    }
-    threads.clear();
-    return {status, 8 * ranges.size, status == coding_status::done ? written : 0};
+    });
+    const coding_status outcome = status.load();
+    return {outcome, 8 * ranges.size, outcome == coding_status::done ? written : 0};
 }
 
 bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const parallel_shape& shape,
