@@ -59,7 +59,8 @@ constexpr int most_decoding_workers = 10;
 
 // How far into a chunk the speculative decoding records its states, eight code characters a
 // step, for the join to meet them. A code of the encoder's trees resynchronises within a few
-// dozen characters; a chunk that does not within this window is re-decoded whole.
+// dozen characters; a chunk that does not within this window is decoded on from the true
+// state, the rest of its characters read again from the file.
 constexpr std::size_t sync_steps = 256;
 constexpr std::size_t sync_step = 8;
 
