@@ -28,8 +28,8 @@ class byte_sink {
     virtual void expect_total(std::uint64_t bytes) { static_cast<void>(bytes); }
 
     // Whether take_at may be called: a sink over a regular file, which a writer may fill from
-    // several threads at once, each piece at its final offset. The encoder no longer does: its
-    // one writing thread calls take in order, which every sink accepts.
+    // several threads at once, each piece at its final offset. The encoder does not: it calls
+    // take in order, one thread at a time, which every sink accepts.
     virtual bool takes_at_offsets() const { return false; }
 
     // Takes `bytes` at `offset` from where the sink began, from any thread, in any order of
