@@ -1,61 +1,68 @@
 #!/usr/bin/env python3
-"""Whole-program benchmark of treecoder and tablecoder against the I/O floor.
+"""Whole-program benchmark of treecoder and tablecoder against the I/O floor and two peers.
 
 Makes a deterministic English text of each size from text that Debian ships (the English
-fortunes and the common licences), runs both programs with answers given as options
-(`prog -q -a 1 -j N IronHeel.txt`, and `-q -a 2 -y` for option 2 then decoding) with one
-thread and with every core, in a folder where the encoded file of an earlier run already
-exists, and prints the median wall time, the throughput, the peak resident memory and the
-ratios to the floors as a Markdown table. The floors are what the run cannot avoid:
-- in place: reading the input twice, then overwriting an existing file of the encoded
-  file's size with `dd bs=1M conv=notrunc`, as the programs rewrite their encoded file;
-- fresh: the same, but `dd` truncates the file first and writes it anew (kept for
-  comparison with earlier tables; the in-place rewrite itself beats it);
-and for option 2 each plus reading the encoded file twice more. `pigz -H -p 1` and `pigz -H`
-on every core, Huffman-only coders that pack their bits, are timed on the same text in the
-same run. Every program, floor and pigz run is timed in turn, run after run, so that all meet
-the same state of a shared machine.
+fortunes, then the common licences, repeated), and times, in shuffled rounds so that every
+command meets the same state of a shared machine:
+- both programs with answers given as options, `-q -a 1` (the table and the encoded file) and
+  `-q -a 2 -y` (the encoded text echoed, then decoded), at `-j 1`, `-j 4` and `-j 0`, each as a
+  rewrite (the encoded file of an earlier run exists) and answer 1 also as a first run (no
+  encoded file yet: the older one is removed before the timing starts);
+- the floor of each: io_floor (bench/io_floor.c, built here with the system's C compiler) on
+  the same number of threads, which reads the input twice with pread and writes the encoded
+  file's exact size with pwrite, over an existing file for a rewrite and into a file that does
+  not exist yet for a first run, and for answer 2 reads the encoded file twice more;
+- `pigz -H` (Huffman only) and `zstd -1 -T0`, on every core, beside answer 1.
+It prints the medians of wall and CPU time (user and system, of the process and its threads),
+the peak resident memory and the ratio of each row to its floor as a Markdown table, and the
+load of the machine before and after.
 
-    python3 bench/bench.py [--sizes 1,16,128,1024] [--runs 5] [--build build/release]
-                           [--baseline BUILD] [--install]
+    python3 bench/bench.py [--sizes 128,1024] [--runs 5] [--build build/release]
+                           [--baseline REV] [--programs tablecoder,treecoder]
 
-`--baseline` times the programs of an earlier build on one thread in the same run, the rows
-that the one-thread runs must not lose to.
-
-Needs Debian's `fortunes`, `pigz` and `time`; `--install` installs the missing ones with
-apt-get (as root), otherwise the benchmark names them and stops.
+The build folder is built with the release preset when its programs are missing. `--baseline
+REV` checks out the commit REV in a temporary worktree, builds its programs there and times
+them beside at -j 1 and -j 0. Everything the benchmark makes (the texts, the encoded files,
+the floor program, the baseline) goes in a temporary folder of its own, removed at the end.
+Needs Debian's `fortunes`, `pigz` and `zstd`; as root it installs the missing ones with
+apt-get, otherwise it names them and stops.
 """
 
 import argparse
 import glob
 import os
 import platform
+import random
 import shutil
 import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 MIB = 1 << 20
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def ensure_packages(install):
-    """Installs what the benchmark needs from Debian when asked to, else names what is missing."""
+def ensure_packages():
+    """Installs what the benchmark needs from Debian as root, else names what is missing."""
     wanted = []
-    if not os.path.isdir("/usr/share/games/fortunes"):
-        wanted.append("fortunes")
-    if shutil.which("pigz") is None:
-        wanted.append("pigz")
+    if not glob.glob("/usr/share/games/fortunes/*"):
+        wanted += ["fortunes", "fortunes-min"]
+    for tool in ("pigz", "zstd"):
+        if shutil.which(tool) is None:
+            wanted.append(tool)
     if not os.access("/usr/bin/time", os.X_OK):
         wanted.append("time")
-    if wanted and not install:
-        sys.exit(f"missing Debian packages: {' '.join(wanted)}; install them "
-                 f"(apt-get install {' '.join(wanted)}) or run with --install")
-    if wanted:
-        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        subprocess.run(["apt-get", "update", "-qq"], check=True, env=env)
-        subprocess.run(["apt-get", "install", "-y", "-qq", *wanted], check=True, env=env)
+    if not wanted:
+        return
+    if os.geteuid() != 0:
+        sys.exit(f"missing Debian packages: {' '.join(wanted)}; "
+                 f"install them with apt-get install {' '.join(wanted)}")
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    subprocess.run(["apt-get", "update", "-qq"], check=True, env=env)
+    subprocess.run(["apt-get", "install", "-y", "-qq", *wanted], check=True, env=env)
 
 
 def corpus():
@@ -81,203 +88,204 @@ def make_text(path, size, source):
             left -= len(piece)
 
 
-def timed(command, cwd, stdin_path):
-    """Runs `command` in `cwd` after flushing earlier writes to disk; gives its wall time.
+def build_programs(build):
+    """The programs of `build`, built with the release preset when that is the folder."""
+    programs = {name: os.path.join(build, name, name) for name in ("treecoder", "tablecoder")}
+    if not all(os.access(path, os.X_OK) for path in programs.values()):
+        if os.path.abspath(build) != os.path.join(ROOT, "build", "release"):
+            sys.exit(f"the programs are missing from {build}")
+        subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True)
+        subprocess.run(["cmake", "--build", "--preset", "release"], cwd=ROOT, check=True)
+    return programs
 
-    posix_spawn starts the program with little of the interpreter's own cost in the figure.
-    """
+
+def build_baseline(revision, work):
+    """Builds the programs of commit `revision` in a worktree under `work`."""
+    source = os.path.join(work, "baseline")
+    subprocess.run(["git", "-C", ROOT, "worktree", "add", "--detach", "-q", source, revision],
+                   check=True)
+    try:
+        build = os.path.join(work, "baseline-build")
+        subprocess.run(["cmake", "-S", source, "-B", build, "-G", "Ninja",
+                        "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
+                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", build], check=True, stdout=subprocess.DEVNULL)
+    finally:
+        subprocess.run(["git", "-C", ROOT, "worktree", "remove", "--force", source], check=True)
+    return {name: os.path.join(build, name, name) for name in ("treecoder", "tablecoder")}
+
+
+def build_floor(work):
+    floor = os.path.join(work, "io_floor")
+    subprocess.run(["cc", "-O2", "-pthread", "-o", floor,
+                    os.path.join(ROOT, "bench", "io_floor.c")], check=True)
+    return floor
+
+
+def timed(command, cwd, prepare=None):
+    """Runs `command` in `cwd` with stdout on /dev/null, after `prepare` and after flushing
+    earlier writes to disk; gives its wall time and CPU time."""
+    if prepare is not None:
+        prepare()
     subprocess.run(["sync"], check=True)
-    stdin = os.open(stdin_path, os.O_RDONLY)
-    devnull = os.open(os.devnull, os.O_WRONLY)
+    devnull = os.open(os.devnull, os.O_RDWR)
     here = os.getcwd()
     os.chdir(cwd)
     try:
         start = time.perf_counter()
         pid = os.posix_spawnp(command[0], command, os.environ,
-                              file_actions=[(os.POSIX_SPAWN_DUP2, stdin, 0),
+                              file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 0),
                                             (os.POSIX_SPAWN_DUP2, devnull, 1)])
-        _, status = os.waitpid(pid, 0)
+        _, status, usage = os.wait4(pid, 0)
         elapsed = time.perf_counter() - start
     finally:
         os.chdir(here)
-        os.close(stdin)
         os.close(devnull)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{command} failed with status {status}")
-    return elapsed
+    return elapsed, usage.ru_utime + usage.ru_stime
 
 
-def peak_rss_kib(command, cwd, stdin_path):
-    """The peak resident memory of one run, as GNU time reports it for the program itself."""
+def peak_rss_kib(command, cwd, prepare=None):
+    """The peak resident memory of one run, as GNU time reports it for the program itself (the
+    wait4 of a posix_spawn child would count this interpreter's memory too)."""
+    if prepare is not None:
+        prepare()
     rss_path = os.path.join(cwd, ".peak-rss")
-    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+    with open(os.devnull, "r+b") as devnull:
         subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss_path, *command],
-                       cwd=cwd, stdin=stdin, stdout=devnull, check=True)
+                       cwd=cwd, stdin=devnull, stdout=devnull, check=True)
     with open(rss_path) as f:
         rss = int(f.read().split()[-1])
     os.remove(rss_path)
     return rss
 
 
-def interleaved_medians(runs, commands, cwd, stdin_path):
-    """Times the commands in turn, run after run, so that all of them meet the same state of
-    the disk and of a machine whose speed may drift; gives the median of each."""
-    samples = {key: [] for key in commands}
+def shuffled_medians(runs, jobs, cwd):
+    """Times every job once per round, in a new random order each round; gives the median
+    wall time and CPU time of each."""
+    samples = {key: [] for key in jobs}
+    order = list(jobs)
+    shuffle = random.Random(1)
     for _ in range(runs):
-        for key, command in commands.items():
-            samples[key].append(timed(command, cwd, stdin_path))
-    return {key: statistics.median(times) for key, times in samples.items()}
+        shuffle.shuffle(order)
+        for key in order:
+            command, prepare = jobs[key]
+            samples[key].append(timed(command, cwd, prepare))
+    return {key: (statistics.median(s[0] for s in got), statistics.median(s[1] for s in got))
+            for key, got in samples.items()}
+
+
+def load():
+    return " ".join(f"{x:.1f}" for x in os.getloadavg())
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--sizes", default="1,16,128,1024", help="input sizes in MiB")
-    parser.add_argument("--runs", type=int, default=5, help="timed runs per measurement")
-    parser.add_argument("--build", default="build/release",
-                        help="the build folder; the release preset is built there if need be")
-    parser.add_argument("--work", default="/tmp/huffman-bench",
-                        help="scratch folder, removed at the end (it must not exist)")
+    parser.add_argument("--sizes", default="128,1024", help="input sizes in MiB")
+    parser.add_argument("--runs", type=int, default=5, help="rounds per size")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"),
+                        help="the build folder of the programs timed")
     parser.add_argument("--baseline", default=None,
-                        help="the build folder of an earlier version, timed on one thread beside")
-    parser.add_argument("--install", action="store_true",
-                        help="install the missing Debian packages with apt-get")
+                        help="a commit whose programs are built and timed beside")
+    parser.add_argument("--programs", default="tablecoder,treecoder",
+                        help="which programs to time")
     args = parser.parse_args()
 
-    ensure_packages(args.install)
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    build = os.path.join(root, args.build)
-    programs = {name: os.path.join(build, name, name) for name in ("treecoder", "tablecoder")}
-    if not all(os.access(path, os.X_OK) for path in programs.values()):
-        if args.build != "build/release":
-            sys.exit(f"the programs are missing from {build}")
-        subprocess.run(["cmake", "--preset", "release"], cwd=root, check=True)
-        subprocess.run(["cmake", "--build", "--preset", "release"], cwd=root, check=True)
-    # The earlier version runs on one thread only: the rows that must not lose to it.
-    runs_on = {name: ["1", "0"] for name in programs}
-    if args.baseline is not None:
-        for name in ("treecoder", "tablecoder"):
-            path = os.path.join(os.path.abspath(args.baseline), name, name)
-            if not os.access(path, os.X_OK):
-                sys.exit(f"the programs are missing from {args.baseline}")
-            programs[name + " (baseline)"] = path
-            runs_on[name + " (baseline)"] = ["1"]
-
+    ensure_packages()
+    built = build_programs(args.build)
+    names = args.programs.split(",")
     # The inputs and encoded files reach gigabytes on a shared disk: all of them go at the end,
     # whatever ends the run.
-    os.makedirs(args.work)
+    work = tempfile.mkdtemp(prefix="huffman-bench-")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     try:
-        measure(args, programs, runs_on)
+        programs = {name: built[name] for name in names}
+        if args.baseline is not None:
+            baseline = build_baseline(args.baseline, work)
+            for name in names:
+                programs[f"{name} ({args.baseline})"] = baseline[name]
+        measure(args, programs, build_floor(work), work)
     finally:
-        shutil.rmtree(args.work, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
 
-def measure(args, programs, runs_on):
-    """Prints both tables, making the inputs in folders under args.work."""
-    options = {"1": ["-q", "-a", "1"], "2y": ["-q", "-a", "2", "-y"]}
+def measure(args, programs, floor, work):
     cores = len(os.sched_getaffinity(0))
     source = corpus()
-
-    def runs_for(size):
-        """Small inputs take more runs: they are cheap, and their timings scatter more; the
-        largest take fewer."""
-        if size >= 1024:
-            return max(3, args.runs // 2 + 1)
-        return max(args.runs, min(41, args.runs * 128 // max(size, 1)))
-
-    def command(name, answer, thread_count):
-        return [programs[name], *options[answer], "-j", thread_count, "IronHeel.txt"]
-
+    threads = {"1": 1, "4": 4, "0": cores}
     print(f"Machine: {platform.machine()}, {os.cpu_count()} cores ({cores} usable), "
-          f"{platform.platform()}; load average at the start "
-          f"{' '.join(f'{x:.1f}' for x in os.getloadavg())}; median of {args.runs} runs or "
-          f"more (up to 41 for small inputs, {runs_for(1024)} at 1 GiB), stdout to /dev/null.\n")
-    print("| program | answer | threads | input MiB | median s | input MiB/s | peak RSS MiB "
-          "| in-place floor s | x in-place floor | fresh floor s | x fresh floor "
-          "| pigz -H -p 1 s | pigz -H s |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
-    sizes = sorted(int(s) for s in args.sizes.split(","))
-    for size in sizes:
-        folder = os.path.join(args.work, f"{size}MiB")
-        os.makedirs(folder, exist_ok=True)
+          f"{platform.platform()}; load average at the start {load()}; median of "
+          f"{args.runs} shuffled rounds; stdout to /dev/null; -j 0 is {cores} threads, and its "
+          f"floor runs on as many.\n")
+    print("| size MiB | job | program | -j | wall s | CPU s | peak RSS MiB | floor s "
+          "| x floor | x zstd -1 |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for size in sorted(int(s) for s in args.sizes.split(",")):
+        folder = os.path.join(work, f"{size}MiB")
+        os.makedirs(folder)
         make_text(os.path.join(folder, "IronHeel.txt"), size * MIB, source)
-        # Leaves the encoded file of an earlier run; both programs write the same one.
-        timed(command("tablecoder", "1", "0"), folder, os.devnull)
-        encoded_size = os.path.getsize(os.path.join(folder, "IronHeel.encoded.txt"))
-        dd = (f"dd if=/dev/zero bs=1M count={encoded_size} iflag=count_bytes status=none")
-        subprocess.run(["sh", "-c", f"{dd} of=floor.txt"], cwd=folder, check=True)
-        read_input = "cat IronHeel.txt > /dev/null; cat IronHeel.txt > /dev/null; "
-        read_encoded = "; cat IronHeel.encoded.txt > /dev/null" * 2
-        # Both floors write floor.txt, so that the disk holds one file of that size: the fresh
-        # floor truncates it first, the in-place one overwrites it where it stands.
-        floors = {"in place": read_input + f"{dd} of=floor.txt conv=notrunc",
-                  "fresh": read_input + f"{dd} of=floor.txt"}
-        pigz = {"pigz 1": "pigz -H -p 1 -c IronHeel.txt > packed.gz",
-                "pigz all": "pigz -H -c IronHeel.txt > packed.gz"}
-        pigz_s = {}
-        for answer in options:
-            commands = {}
-            for name in programs:
-                for count in runs_on[name]:
-                    commands[(name, count)] = command(name, answer, count)
-            for floor, line in floors.items():
-                commands[floor] = ["sh", "-c", line + (read_encoded if answer == "2y" else "")]
-            if answer == "1":
-                for key, line in pigz.items():
-                    commands[key] = ["sh", "-c", line]
-            medians = interleaved_medians(runs_for(size), commands, folder, os.devnull)
-            if answer == "1":
-                pigz_s = {key: medians[key] for key in pigz}
-            for name in programs:
-                for count in runs_on[name]:
-                    seconds = medians[(name, count)]
-                    rss = peak_rss_kib(command(name, answer, count), folder, os.devnull)
-                    in_place, fresh = medians["in place"], medians["fresh"]
-                    print(f"| {name} | {answer} | {count if count != '0' else f'0 ({cores})'} "
-                          f"| {size} | {seconds:.3f} | {size / seconds:.0f} | {rss / 1024:.1f} "
-                          f"| {in_place:.3f} | {seconds / in_place:.2f} | {fresh:.3f} "
-                          f"| {seconds / fresh:.2f} | {pigz_s['pigz 1']:.3f} "
-                          f"| {pigz_s['pigz all']:.3f} |", flush=True)
-        for name in ("floor.txt", "packed.gz"):
-            if os.path.exists(os.path.join(folder, name)):
-                os.remove(os.path.join(folder, name))
-        if size >= 1024:
-            # The largest files leave the disk and the page cache to the other sizes' runs.
-            shutil.rmtree(folder)
+        first = next(iter(programs.values()))
+        timed([first, "-q", "-a", "1", "-j", "0", "IronHeel.txt"], folder)
+        encoded = os.path.join(folder, "IronHeel.encoded.txt")
+        encoded_size = os.path.getsize(encoded)
 
-    # A run costs a millisecond or two whatever the input (starting the process, opening and
-    # closing files), which weighs on the smallest input alone. The cost per byte is
-    # therefore given both as measured and net of a run on an empty input. These runs follow
-    # one another with no floor in between, whose writing would disturb the small ones; the
-    # largest size is left out, whose files would push the others out of the page cache.
-    fixed_sizes = [size for size in sizes if size < 1024]
-    if not fixed_sizes:
-        return
-    empty = os.path.join(args.work, "empty")
-    os.makedirs(empty, exist_ok=True)
-    open(os.path.join(empty, "IronHeel.txt"), "wb").close()
-    print("\n| program | answer | threads | empty input ms | " +
-          " | ".join(f"ms/MiB at {size} MiB (net)" for size in fixed_sizes) +
-          " | largest/smallest | net |")
-    print("|---|---|---|---|" + "---|" * len(fixed_sizes) + "---|---|")
-    rows = {}
-    keys = [(name, count) for name in programs for count in runs_on[name]]
-    for answer in options:
-        each = {key: command(key[0], answer, key[1]) for key in keys}
-        base = interleaved_medians(runs_for(0), each, empty, os.devnull)
-        alone = {size: interleaved_medians(runs_for(size), each,
-                                           os.path.join(args.work, f"{size}MiB"), os.devnull)
-                 for size in fixed_sizes}
-        for key in keys:
-            gross = [alone[size][key] / size * 1000 for size in fixed_sizes]
-            net = [(alone[size][key] - base[key]) / size * 1000 for size in fixed_sizes]
-            cells = " | ".join(f"{g:.2f} ({n:.2f})" for g, n in zip(gross, net))
-            rows[(key, answer)] = (f"| {key[0]} | {answer} | {key[1]} | {base[key] * 1000:.2f} "
-                                   f"| {cells} | {gross[-1] / gross[0]:.2f} "
-                                   f"| {net[-1] / net[0]:.2f} |")
-    for key in keys:
-        for answer in options:
-            print(rows[(key, answer)])
+        def remove_encoded():
+            if os.path.exists(encoded):
+                os.remove(encoded)
+
+        def ensure_encoded():
+            if not os.path.exists(encoded):
+                timed([first, "-q", "-a", "1", "-j", "0", "IronHeel.txt"], folder)
+
+        jobs = {}
+        for name, path in programs.items():
+            baseline = "(" in name
+            for answer, options in (("1", ["-a", "1"]), ("2 then y", ["-a", "2", "-y"])):
+                for count in (["1", "0"] if baseline else ["1", "4", "0"]):
+                    command = [path, "-q", *options, "-j", count, "IronHeel.txt"]
+                    jobs[(answer + ", rewrite", name, count)] = (command, ensure_encoded)
+                    if answer == "1" and not baseline:
+                        jobs[("1, first run", name, count)] = (command, remove_encoded)
+        floor_file = os.path.join(folder, "floor.txt")
+
+        def remove_floor_file():
+            if os.path.exists(floor_file):
+                os.remove(floor_file)
+
+        def ensure_floor_file():
+            if not os.path.exists(floor_file):
+                timed([floor, "1", "IronHeel.txt", "floor.txt", str(encoded_size), "new"],
+                      folder)
+
+        for count, n in threads.items():
+            common = [floor, str(n), "IronHeel.txt", "floor.txt", str(encoded_size)]
+            jobs[("1, rewrite", "floor", count)] = (common + ["rewrite"], ensure_floor_file)
+            jobs[("2 then y, rewrite", "floor", count)] = (common + ["rewrite", "2"],
+                                                           ensure_floor_file)
+            jobs[("1, first run", "floor", count)] = (common + ["new"], remove_floor_file)
+        jobs[("1, rewrite", "pigz -H", "0")] = (
+            ["sh", "-c", "pigz -H -c IronHeel.txt > packed"], None)
+        jobs[("1, rewrite", "zstd -1 -T0", "0")] = (
+            ["sh", "-c", "zstd -q -f -1 -T0 IronHeel.txt -o packed"], None)
+        medians = shuffled_medians(args.runs, jobs, folder)
+        zstd = medians[("1, rewrite", "zstd -1 -T0", "0")][0]
+        for key in sorted(jobs, key=lambda k: (k[0], k[1] == "floor", k[1], k[2] != "1",
+                                               k[2] != "4")):
+            job, name, count = key
+            wall, cpu = medians[key]
+            rss = peak_rss_kib(jobs[key][0], folder, jobs[key][1])
+            shown = f"0 ({cores})" if count == "0" else count
+            if name == "floor" or name.startswith(("pigz", "zstd")):
+                print(f"| {size} | {job} | {name} | {shown} | {wall:.3f} | {cpu:.2f} "
+                      f"| {rss / 1024:.1f} | | | {wall / zstd:.2f} |")
+                continue
+            floor_s = medians[(job, "floor", count)][0]
+            print(f"| {size} | {job} | {name} | {shown} | {wall:.3f} | {cpu:.2f} "
+                  f"| {rss / 1024:.1f} | {floor_s:.3f} | {wall / floor_s:.2f} "
+                  f"| {wall / zstd:.2f} |", flush=True)
+        shutil.rmtree(folder)
+    print(f"\nLoad average at the end: {load()}.")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@
 // code characters decode to. No file on disk is touched; bench.py times the whole programs.
 // The parallel passes read and write descriptors, so their rows code the text repeated to
 // 128 MiB (enough ranges for every thread) through files that live in memory (memfd_create),
-// with the decoded text going to /dev/null; the argument of each row is its thread count.
+// with the decoded text going to /dev/null; the argument of each row is its thread count. The
+// literal loops of reference_coder.h run beside the fast ones as their yardsticks.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -141,6 +142,26 @@ void decode_blocks(benchmark::State& state) {
 }
 BENCHMARK(decode_blocks)->Unit(benchmark::kMillisecond);
 
+// The counter and the encoder read literally, one character at a time: the yardsticks for
+// count_blocks and encode_blocks.
+void count_one_character_at_a_time(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(count_one_by_one(coded().text));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(coded().text.size()));
+}
+BENCHMARK(count_one_character_at_a_time)->Unit(benchmark::kMillisecond);
+
+void encode_one_character_at_a_time(benchmark::State& state) {
+    const symbol_codes codes = letter_codes(coded().table);
+    for (auto _ : state) {
+        const std::string encoded = encode_one_by_one(coded().text, codes);
+        benchmark::DoNotOptimize(encoded.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(coded().text.size()));
+}
+BENCHMARK(encode_one_character_at_a_time)->Unit(benchmark::kMillisecond);
+
 // The decoder read literally: after every code character, the pending ones walked again from
 // the root. The yardstick for decode_blocks, on the first 1/16 of the text.
 void decode_one_character_at_a_time(benchmark::State& state) {
@@ -175,22 +196,22 @@ class memory_file {
     int descriptor_;
 };
 
-// The encoded file as the programs hand it to the parallel encoder: written at offsets with
-// pwrite, as a file on disk would be.
+// The encoded file as the programs hand it to the encoder: written in order from its start, as
+// the programs' encoded file is.
 class descriptor_sink final : public byte_sink {
   public:
     explicit descriptor_sink(int descriptor) : descriptor_(descriptor) {}
     bool take(std::span<const char> bytes) override {
-        return write(descriptor_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    }
-    bool takes_at_offsets() const override { return true; }
-    bool take_at(std::uint64_t offset, std::span<const char> bytes) override {
-        return pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
-               static_cast<ssize_t>(bytes.size());
+        const bool whole =
+            pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(written_)) ==
+            static_cast<ssize_t>(bytes.size());
+        written_ += bytes.size();
+        return whole;
     }
 
   private:
     int descriptor_;
+    std::uint64_t written_ = 0;
 };
 
 // The 128 MiB text, its codes and its encoded form, each also as a file in memory.
@@ -252,8 +273,8 @@ void encode_in_parallel_threads(benchmark::State& state) {
         return;
     }
     const symbol_codes codes = letter_codes(files().table);
-    descriptor_sink output(files().output->descriptor());
     for (auto _ : state) {
+        descriptor_sink output(files().output->descriptor());
         const encode_result result =
             encode_in_parallel(codes, ranges, files().input->descriptor(), output);
         if (result.status != coding_status::done) {
@@ -277,7 +298,7 @@ void decode_in_parallel_threads(benchmark::State& state) {
     const unique_file console(std::fopen("/dev/null", "w"));
     for (auto _ : state) {
         if (!decode_in_parallel(files().root.get(), files().coded->descriptor(),
-                                {threads, decode_chunk_size}, console.get())) {
+                                {threads, decode_chunk_for(threads)}, console.get())) {
             state.SkipWithError("decoding failed");
             return;
         }
@@ -292,6 +313,33 @@ BENCHMARK(decode_in_parallel_threads)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The echo of the 128 MiB text's encoded file to /dev/null: through the kernel, as the
+// programs echo onto a file, a pipe or a device, and through the process's own buffers, as
+// onto a terminal (the console's descriptor hidden behind a stream of its own).
+void echo_encoded_file(benchmark::State& state) {
+    const bool in_kernel = state.range(0) == 1;
+    const unique_file null_device(std::fopen("/dev/null", "w"));
+    const cookie_io_functions_t forward = {
+        nullptr,
+        [](void* file, const char* bytes, std::size_t size) -> ssize_t {
+            return static_cast<ssize_t>(std::fwrite(bytes, 1, size, static_cast<std::FILE*>(file)));
+        },
+        nullptr, nullptr};
+    const unique_file hidden(fopencookie(null_device.get(), "w", forward));
+    std::FILE* const console = in_kernel ? null_device.get() : hidden.get();
+    const std::string path = "/proc/self/fd/" + std::to_string(files().coded->descriptor());
+    for (auto _ : state) {
+        const unique_file encoded(std::fopen(path.c_str(), "r"));
+        if (!encoded || !print_encoded_text(encoded.get(), console)) {
+            state.SkipWithError("echo failed");
+            return;
+        }
+        std::fflush(console);
+    }
+    report_parallel(state, 1);
+}
+BENCHMARK(echo_encoded_file)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,10 +5,7 @@
 // go to a stream the same way.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
 #include <span>
 #include <string>
 
@@ -17,20 +14,10 @@ namespace huffman {
 class byte_sink {
   public:
     // Takes `bytes` after everything taken before. False when they could not all be taken; the
-    // sink then holds no promise about what it took, and the writer stops.
+    // sink then holds no promise about what it took, and the writer stops. The parallel
+    // encoder calls it from several threads, but one at a time and in order, each call
+    // finished before the next begins.
     [[nodiscard]] virtual bool take(std::span<const char> bytes) = 0;
-
-    // Whether take_at may be called: a sink over a regular file, which the parallel encoder
-    // fills from several threads at once, each range's codes at their final offset.
-    virtual bool takes_at_offsets() const { return false; }
-
-    // Takes `bytes` at `offset` from where the sink began, from any thread, in any order of
-    // offsets. Called only when takes_at_offsets(); never mixed with take in one encoding.
-    [[nodiscard]] virtual bool take_at(std::uint64_t offset, std::span<const char> bytes) {
-        static_cast<void>(offset);
-        static_cast<void>(bytes);
-        return false;
-    }
 
   protected:
     ~byte_sink() = default;
@@ -49,29 +36,17 @@ class stream_sink final : public byte_sink {
     std::FILE* stream_;
 };
 
-// A sink into memory, taking bytes in order or at offsets (from several threads), for the
-// tests and the benchmarks. Bytes between offsets not yet taken read as NUL.
+// A sink into memory, for the tests and the benchmarks.
 class string_sink final : public byte_sink {
   public:
     bool take(std::span<const char> bytes) override {
         text_.append(bytes.data(), bytes.size());
         return true;
     }
-    bool takes_at_offsets() const override { return true; }
-    bool take_at(std::uint64_t offset, std::span<const char> bytes) override {
-        const std::lock_guard held(lock_);
-        const std::size_t at = static_cast<std::size_t>(offset);
-        if (text_.size() < at + bytes.size()) {
-            text_.resize(at + bytes.size());
-        }
-        std::memcpy(text_.data() + at, bytes.data(), bytes.size());
-        return true;
-    }
     const std::string& text() const { return text_; }
 
   private:
     std::string text_;
-    std::mutex lock_;
 };
 
 }  // namespace huffman

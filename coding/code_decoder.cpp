@@ -72,6 +72,7 @@ decoder make_decoder(const huffman_node* root) {
                 at = one.next;
             }
             step.next = static_cast<decoder_state>(at);
+            step.next_row = static_cast<std::uint32_t>(at * sizeof(byte_row));
         }
     }
     return machine;
@@ -81,12 +82,16 @@ decoded_block decode_block(std::span<const unsigned char> block, const decoder& 
                            decoder_state state, char* out) {
     char* end = out;
     std::size_t i = 0;
+    const auto* const rows = reinterpret_cast<const unsigned char*>(machine.by_byte.data());
+    std::size_t row = std::size_t{state} * sizeof(byte_row);
     for (; i + 8 <= block.size(); i += 8) {
-        const byte_step& step = machine.by_byte[state][pack_bits(block.data() + i)];
+        const auto& step = *reinterpret_cast<const byte_step*>(
+            rows + row + pack_bits(block.data() + i) * sizeof(byte_step));
         std::memcpy(end, step.symbols, sizeof step.symbols);
         end += step.count;
-        state = step.next;
+        row = step.next_row;
     }
+    state = static_cast<decoder_state>(row / sizeof(byte_row));
     for (; i < block.size(); ++i) {
         const bit_step& step = machine.by_bit[state][block[i] != '0'];
         if (step.symbol != 0) {

@@ -33,16 +33,20 @@ struct bit_step {
 };
 
 // Eight characters from a state: the symbols they complete, in order, and the state they end
-// in. Aligned to 16 bytes so that no step straddles two cache lines.
+// in, also as the byte offset of its row in decoder::by_byte, so that the loop goes from step
+// to step with one load and one add. Aligned to 16 bytes so that no step straddles two cache
+// lines.
 struct alignas(16) byte_step {
     char symbols[8] = {};
     std::uint8_t count = 0;
     decoder_state next = 0;
+    std::uint32_t next_row = 0;
 };
+using byte_row = std::array<byte_step, 256>;
 
 struct decoder {
     std::vector<std::array<bit_step, 2>> by_bit;
-    std::vector<std::array<byte_step, 256>> by_byte;  // bit k of the index is character k
+    std::vector<byte_row> by_byte;  // bit k of the index is character k
 };
 
 // The machine of the tree below `root`, which may be nullptr.

@@ -62,16 +62,14 @@ struct code_accounting {
 code_accounting accounting_of(const symbol_counts& counts, const symbol_codes& codes,
                               const encode_result& measured);
 
-// A sink that keeps only the number of bytes handed to it, from any number of threads: the
-// encoded text measured without being stored.
+// A sink that keeps only the number of bytes handed to it: the encoded text measured without
+// being stored.
 class counting_sink final : public byte_sink {
   public:
     bool take(std::span<const char> bytes) override {
         taken_ += bytes.size();
         return true;
     }
-    bool takes_at_offsets() const override { return true; }
-    bool take_at(std::uint64_t, std::span<const char> bytes) override { return take(bytes); }
     std::uint64_t taken() const { return taken_; }
 
   private:

@@ -1,7 +1,12 @@
 // encoded_file.cpp -- the three operations on the encoded text, over streams in large blocks.
 #include "encoded_file.h"
 
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <span>
 
 #include "block_stream.h"
@@ -30,6 +35,44 @@ void encode_into(std::span<const unsigned char> block, const pair_codes& table,
         char* const begin = out.end();
         out.used += static_cast<std::size_t>(encode_block(piece, table, begin) - begin);
     }
+}
+
+// The echo goes in steps of this size, so that the progress display moves.
+constexpr std::size_t copy_step = std::size_t{8} << 20;
+
+// Copies `encoded` from where it stands to its end onto `console` inside the kernel
+// (copy_file_range to a regular file, sendfile to a pipe, a device or a socket), so that the
+// code characters never pass through this process. Leaves `encoded` where the copy stopped
+// and gives false when the kernel cannot or did not copy it all: the buffered copy then goes
+// on from there, and meets any read or write error again itself.
+bool copy_in_kernel(std::FILE* encoded, std::FILE* console, progress_meter* meter) {
+    const int from = fileno(encoded);
+    const int to = fileno(console);
+    struct stat source {};
+    struct stat target {};
+    off_t offset = from < 0 ? -1 : ftello(encoded);
+    if (to < 0 || offset < 0 || fstat(from, &source) != 0 || !S_ISREG(source.st_mode) ||
+        fstat(to, &target) != 0 || std::fflush(console) != 0) {
+        return false;
+    }
+    const bool to_file = S_ISREG(target.st_mode);
+    bool copied = true;
+    for (;;) {
+        const ssize_t done = to_file ? copy_file_range(from, &offset, to, nullptr, copy_step, 0)
+                                     : sendfile(to, from, &offset, copy_step);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            copied = done == 0;
+            break;
+        }
+        if (meter != nullptr) {
+            meter->add(static_cast<std::uint64_t>(done));
+        }
+    }
+    // The stream's own position and buffer know nothing of the copy.
+    return fseeko(encoded, offset, SEEK_SET) == 0 && copied;
 }
 
 }  // namespace
@@ -65,12 +108,13 @@ void print_compression_rate(std::FILE* console, const encode_result& result) {
 }
 
 bool print_encoded_text(std::FILE* encoded, std::FILE* console, progress_meter* meter) {
-    const bool read = for_each_block(
-        encoded,
-        [&](std::span<const unsigned char> block) {
-            std::fwrite(block.data(), 1, block.size(), console);
-        },
-        meter);
+    const bool read = copy_in_kernel(encoded, console, meter) ||
+                      for_each_block(
+                          encoded,
+                          [&](std::span<const unsigned char> block) {
+                              std::fwrite(block.data(), 1, block.size(), console);
+                          },
+                          meter);
     if (read) {
         std::fputc('\n', console);
     }

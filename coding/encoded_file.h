@@ -46,7 +46,9 @@ struct encode_result {
 void print_compression_rate(std::FILE* console, const encode_result& result);
 
 // Echoes `encoded` to `console` byte for byte, then a line end. Returns false when a read of
-// `encoded` fails.
+// `encoded` fails. When both are open files with descriptors, `console` is flushed and the
+// kernel copies the bytes from file to file, pipe or device where it can; the buffered copy
+// does the rest, and all of it where the kernel cannot.
 [[nodiscard]] bool print_encoded_text(std::FILE* encoded, std::FILE* console,
                                       progress_meter* meter = nullptr);
 

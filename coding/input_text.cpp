@@ -27,30 +27,37 @@ constexpr std::array<std::optional<char>, 256> count_fold = [] {
     return fold;
 }();
 
-// Adds the bytes of `block` to `histogram`. Four separate tallies let runs of one byte
-// value, common in text, proceed without waiting on the previous increment; eight bytes are
-// loaded at once and taken apart in registers. A tally of 32 bits holds any block: the block
-// is cut into pieces no larger than that.
+// Adds the bytes of `block` to `histogram`. Separate tallies let runs of one byte value,
+// common in text, proceed without waiting on the previous increment; sixteen bytes are loaded
+// at once, as two words taken apart in registers, and spread over eight tallies (8 KiB, well
+// inside the first-level cache; sixteen measured slower). A tally of 32 bits holds any
+// block: the block is cut into pieces no larger than that.
+constexpr std::size_t lane_count = 8;
+
 void add_to_histogram(std::span<const unsigned char> block, byte_histogram& histogram) {
     constexpr std::size_t largest_piece = std::size_t{1} << 30;
     for (std::size_t start = 0; start < block.size(); start += largest_piece) {
         const std::span<const unsigned char> piece =
             block.subspan(start, std::min(largest_piece, block.size() - start));
-        std::array<std::array<std::uint32_t, 256>, 4> lanes{};
+        std::array<std::array<std::uint32_t, 256>, lane_count> lanes{};
         std::size_t i = 0;
-        for (; i + 8 <= piece.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, piece.data() + i, sizeof word);
+        for (; i + 16 <= piece.size(); i += 16) {
+            std::uint64_t low;
+            std::uint64_t high;
+            std::memcpy(&low, piece.data() + i, sizeof low);
+            std::memcpy(&high, piece.data() + i + 8, sizeof high);
             for (std::size_t k = 0; k < 8; ++k) {
-                ++lanes[k % 4][(word >> (8 * k)) & 0xff];
+                ++lanes[k % lane_count][(low >> (8 * k)) & 0xff];
+                ++lanes[(k + 8) % lane_count][(high >> (8 * k)) & 0xff];
             }
         }
         for (; i < piece.size(); ++i) {
             ++lanes[0][piece[i]];
         }
         for (std::size_t value = 0; value < 256; ++value) {
-            histogram[value] += std::uint64_t{lanes[0][value]} + lanes[1][value] + lanes[2][value] +
-                                lanes[3][value];
+            for (const std::array<std::uint32_t, 256>& lane : lanes) {
+                histogram[value] += lane[value];
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 // pair_encoder.cpp -- building the table of symbol pairs and running the encoding loop.
 #include "pair_encoder.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -30,8 +31,12 @@ char* append_pair(char* end, const pair_codes::slot& slot) {
 std::unique_ptr<const pair_codes> codes_by_pair(const symbol_codes& codes) {
     auto table = std::make_unique<pair_codes>();
     for (int character = 0; character < 256; ++character) {
-        table->position[character] =
-            static_cast<std::uint8_t>(alphabet_position(fold_for_encode(character)));
+        const int position = alphabet_position(fold_for_encode(character));
+        table->position[character] = static_cast<std::uint8_t>(position);
+        table->first_offset[character] = static_cast<std::uint16_t>(
+            static_cast<std::size_t>(position) * pair_row * sizeof(pair_codes::slot));
+        table->second_offset[character] = static_cast<std::uint16_t>(
+            static_cast<std::size_t>(position) * sizeof(pair_codes::slot));
     }
     const auto code_of = [&](int position) -> std::string_view {
         const char* const code = position == no_symbol ? nullptr : codes.code[position];
@@ -54,6 +59,22 @@ std::unique_ptr<const pair_codes> codes_by_pair(const symbol_codes& codes) {
 char* encode_block(std::span<const unsigned char> block, const pair_codes& table, char* out) {
     char* end = out;
     std::size_t i = 0;
+    // Eight characters are loaded at once and taken apart in registers, the first in the
+    // lowest byte.
+    const auto* const pairs = reinterpret_cast<const unsigned char*>(table.pairs);
+    const auto pair_at = [&](std::uint64_t word, int shift) -> const pair_codes::slot& {
+        return *reinterpret_cast<const pair_codes::slot*>(
+            pairs + table.first_offset[(word >> shift) & 0xff] +
+            table.second_offset[(word >> (shift + 8)) & 0xff]);
+    };
+    for (; std::endian::native == std::endian::little && i + 8 <= block.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block.data() + i, sizeof word);
+        end = append_pair(end, pair_at(word, 0));
+        end = append_pair(end, pair_at(word, 16));
+        end = append_pair(end, pair_at(word, 32));
+        end = append_pair(end, pair_at(word, 48));
+    }
     for (; i + 2 <= block.size(); i += 2) {
         end = append_pair(
             end, table.pairs[table.position[block[i]] * pair_row + table.position[block[i + 1]]]);

@@ -22,14 +22,19 @@ constexpr std::size_t pair_row = 32;  // alphabet_size + 1 positions, rounded up
 constexpr std::size_t pair_slot = 56;
 static_assert(alphabet_size + 1 <= static_cast<int>(pair_row));
 static_assert(2 * std::size_t{longest_code} <= pair_slot);
+static_assert(pair_row * pair_row * 64 <= 65536, "a slot's offset fits 16 bits");
 
 struct pair_codes {
     struct alignas(64) slot {
         char bits[pair_slot];
         std::uint8_t length;
     };
-    std::uint8_t position[256];       // fold_for_encode's symbol of each byte, by alphabet_position
     slot pairs[pair_row * pair_row];  // [first * pair_row + second]; second alphabet_size: none
+    std::uint8_t position[256];       // fold_for_encode's symbol of each byte, by alphabet_position
+    // The byte offsets into pairs of a byte as the first and as the second of a pair, so that
+    // the loop finds a slot with two loads and an add.
+    std::uint16_t first_offset[256];
+    std::uint16_t second_offset[256];
 };
 
 // The pair table of a store's codes; a symbol without a code writes nothing.

@@ -30,18 +30,37 @@ constexpr std::uint64_t range_alignment = std::uint64_t{64} << 10;  // whole pag
 // processor's cache, and the buffers of most_threads threads stay a few MiB.
 constexpr std::size_t thread_block_size = std::size_t{64} << 10;
 
-// The encoder's pieces and output buffer, as in encode_text: the codes of a whole piece fit in
-// the room left, and a write to the file carries a few hundred KiB.
+// The encoding threads take the input in units of this size, each read with one pread and
+// encoded into the thread's own buffer, and write the codes of their units in file order,
+// passing the turn to write from unit to unit: the file sees one writer at a time, so no
+// thread waits on the file's lock, and the codes that the kernel copies are still in the
+// writing thread's cache. The codes of a unit of English text fill about half the buffer.
+constexpr std::size_t encode_unit_size = std::size_t{64} << 10;
+constexpr std::size_t unit_codes_size = std::size_t{512} << 10;
+// Pieces small enough that the codes of a whole piece fit in the room left, so that the loop
+// tests nothing but its end; a buffer that cannot take another piece is written out as a
+// part, once the unit's turn has come, and the unit goes on in the buffer emptied.
 constexpr std::size_t encode_piece = 2048;
-constexpr std::size_t encode_buffer_size = std::size_t{256} << 10;
-static_assert(encoded_bound(encode_piece) <= encode_buffer_size / 4);
+static_assert(encoded_bound(encode_piece) <= unit_codes_size / 8);
+// How many times a thread yields its core, waiting for its turn to write, before it sleeps.
+constexpr int turn_yields = 2000;
+
+// One thread at a time writes, as fast as the kernel copies the codes into the page cache; a
+// few threads encoding meanwhile keep the writing going, and more of them would only wait for
+// their turn.
+constexpr int most_encoding_workers = 4;
+int encoding_workers(int threads) { return std::clamp(threads, 1, most_encoding_workers); }
 
 // Each decoding thread holds two chunks with their symbols: one being printed, one decoded.
 constexpr int slots_per_thread = 2;
+// Ten decoding threads decode about 27 GB/s of code characters on this kind of machine,
+// already more than one thread prints; more measured no faster.
+constexpr int most_decoding_workers = 10;
 
 // How far into a chunk the speculative decoding records its states, eight code characters a
 // step, for the join to meet them. A code of the encoder's trees resynchronises within a few
-// dozen characters; a chunk that does not within this window is re-decoded whole.
+// dozen characters; a chunk that does not within this window is decoded on from the true
+// state, the rest of its characters read again from the file.
 constexpr std::size_t sync_steps = 256;
 constexpr std::size_t sync_step = 8;
 
@@ -126,52 +145,59 @@ std::array<std::uint64_t, 256> code_lengths(const symbol_codes& codes) {
     return lengths;
 }
 
-enum class range_outcome { done, input_failed, output_failed };
+// The turn to write, passed from unit to unit in file order. Each unit waits at its own gate
+// (one of a ring), so that passing the turn concerns the one thread whose unit is next.
+struct write_gate {
+    static constexpr std::uint64_t no_unit = ~std::uint64_t{0};
 
-// Encodes one range of the input and writes its codes at `offset`; input_failed when the range
-// does not yield the `expected` code characters that its counts promised.
-range_outcome encode_range(const pair_codes& table, int input, byte_sink& output,
-                           std::uint64_t begin, std::uint64_t end, std::uint64_t offset,
-                           std::uint64_t expected, unsigned char* text, char* codes) {
-    std::size_t used = 0;
-    std::uint64_t written = 0;
-    for (std::uint64_t at = begin; at < end;) {
-        const std::int64_t got = read_at(
-            input, text,
-            static_cast<std::size_t>(std::min<std::uint64_t>(thread_block_size, end - at)), at);
-        if (got <= 0) {
-            return range_outcome::input_failed;
+    std::atomic<std::uint64_t> open_for{no_unit};  // the unit whose turn it is, waiting here
+    std::atomic<bool> stop{false};                 // the writing has ended: no turn will come
+    std::mutex lock;                               // for a thread that sleeps until its turn
+    std::condition_variable changed;
+};
+
+// Waits until it is `unit`'s turn to write; false when the writing has ended instead. The
+// turn usually comes within the time of one write, so the thread first yields its core for
+// a while before it sleeps: waking a sleeping thread costs more than a write of a unit.
+bool wait_for_turn(write_gate& gate, std::uint64_t unit) {
+    for (int k = 0; k < turn_yields; ++k) {
+        if (gate.open_for.load(std::memory_order_acquire) == unit) {
+            return true;
         }
-        const std::span<const unsigned char> block(text, static_cast<std::size_t>(got));
-        for (std::size_t start = 0; start < block.size(); start += encode_piece) {
-            if (encode_buffer_size - used < encoded_bound(encode_piece)) {
-                if (written + used > expected || !output.take_at(offset + written, {codes, used})) {
-                    return written + used > expected ? range_outcome::input_failed
-                                                     : range_outcome::output_failed;
-                }
-                written += used;
-                used = 0;
-            }
-            const std::span<const unsigned char> piece =
-                block.subspan(start, std::min(encode_piece, block.size() - start));
-            used +=
-                static_cast<std::size_t>(encode_block(piece, table, codes + used) - (codes + used));
+        if (gate.stop.load(std::memory_order_acquire)) {
+            return false;
         }
-        at += static_cast<std::uint64_t>(got);
+        std::this_thread::yield();
     }
-    if (written + used != expected) {
-        return range_outcome::input_failed;
+    std::unique_lock held(gate.lock);
+    gate.changed.wait(held, [&] { return gate.stop || gate.open_for == unit; });
+    return !gate.stop;
+}
+
+void open_gate(write_gate& gate, std::uint64_t unit) {
+    {
+        const std::lock_guard held(gate.lock);
+        gate.open_for.store(unit, std::memory_order_release);
     }
-    return output.take_at(offset + written, {codes, used}) ? range_outcome::done
-                                                           : range_outcome::output_failed;
+    gate.changed.notify_all();
+}
+
+void close_all(std::vector<write_gate>& gates) {
+    for (write_gate& gate : gates) {
+        {
+            const std::lock_guard held(gate.lock);
+            gate.stop.store(true, std::memory_order_release);
+        }
+        gate.changed.notify_all();
+    }
 }
 
 // One chunk of the encoded file between its speculative decoding and its printing. A slot
 // passes between one decoding thread and the printing thread, so it has its own lock: no
-// thread wakes for a chunk that is not its own.
+// thread wakes for a chunk that is not its own. It keeps the chunk's symbols, and of its code
+// characters only the head that the join re-decodes.
 struct chunk_slot {
-    std::unique_ptr<unsigned char[]> text;
-    std::unique_ptr<char[]> symbols;
+    std::unique_ptr<char[]> symbols;  // decoded_bound(chunk size) bytes
     std::size_t text_size = 0;
     std::size_t symbols_size = 0;
     decoder_state end_state = 0;  // where decoding from the root at the chunk's start ends
@@ -181,6 +207,7 @@ struct chunk_slot {
     // and the symbols written so far.
     std::array<decoder_state, sync_steps> states{};
     std::array<std::uint32_t, sync_steps> counts{};
+    std::array<unsigned char, sync_steps * sync_step> head{};  // the chunk's first characters
 
     std::mutex lock;
     std::condition_variable changed;
@@ -189,46 +216,85 @@ struct chunk_slot {
     bool stop = false;                                 // no more chunks will be printed
 };
 
-// Decodes the chunk in `slot` from the root, recording its first steps.
-void decode_speculatively(const decoder& machine, chunk_slot& slot) {
-    const std::span<const unsigned char> text(slot.text.get(), slot.text_size);
+// Reads the chunk from `begin` to `end` of `encoded` into `slot` through `text`
+// (thread_block_size bytes) and decodes it from the root, recording its first steps.
+void decode_speculatively(const decoder& machine, int encoded, std::uint64_t begin,
+                          std::uint64_t end, unsigned char* text, chunk_slot& slot) {
     char* const symbols = slot.symbols.get();
     decoded_block at{symbols, 0};
-    std::size_t k = 0;
-    for (; k < sync_steps && (k + 1) * sync_step <= text.size(); ++k) {
-        at = decode_block(text.subspan(k * sync_step, sync_step), machine, at.state, at.end);
-        slot.states[k] = at.state;
-        slot.counts[k] = static_cast<std::uint32_t>(at.end - symbols);
+    slot.failed = false;
+    slot.recorded = 0;
+    slot.text_size = static_cast<std::size_t>(end - begin);
+    for (std::uint64_t from = begin; from < end;) {
+        const auto length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(thread_block_size, end - from));
+        if (read_at(encoded, text, length, from) != static_cast<std::int64_t>(length)) {
+            slot.failed = true;
+            return;
+        }
+        std::span<const unsigned char> block(text, length);
+        if (from == begin) {
+            // The first block holds the head: thread_block_size is far above its size.
+            const std::size_t head = std::min(block.size(), slot.head.size());
+            std::memcpy(slot.head.data(), block.data(), head);
+            std::size_t k = 0;
+            for (; (k + 1) * sync_step <= head; ++k) {
+                at = decode_block(block.subspan(k * sync_step, sync_step), machine, at.state,
+                                  at.end);
+                slot.states[k] = at.state;
+                slot.counts[k] = static_cast<std::uint32_t>(at.end - symbols);
+            }
+            slot.recorded = k;
+            block = block.subspan(k * sync_step);
+        }
+        at = decode_block(block, machine, at.state, at.end);
+        from += length;
     }
-    slot.recorded = k;
-    at = decode_block(text.subspan(k * sync_step), machine, at.state, at.end);
     slot.symbols_size = static_cast<std::size_t>(at.end - symbols);
     slot.end_state = at.state;
 }
 
-// Prints the chunk in `slot` as decoded from the true `state` at its start, and gives the true
-// state at its end. From the first step where the true decoding meets the speculative one,
-// the speculative symbols are the true ones.
-decoder_state print_joined(const decoder& machine, const chunk_slot& slot, decoder_state state,
-                           char* scratch, std::FILE* console) {
+// Prints the chunk in `slot`, which starts at `begin` in `encoded`, as decoded from the true
+// `state` at its start, and gives the true state at its end. From the first step where the
+// true decoding meets the speculative one, the speculative symbols are the true ones; a chunk
+// that never meets it within its head is decoded again from the file, through `text`
+// (thread_block_size bytes) into `scratch` (decoded_bound(thread_block_size) bytes). False
+// when that read fails.
+bool print_joined(const decoder& machine, const chunk_slot& slot, int encoded, std::uint64_t begin,
+                  decoder_state& state, unsigned char* text, char* scratch, std::FILE* console) {
     if (state == 0) {
         std::fwrite(slot.symbols.get(), 1, slot.symbols_size, console);
-        return slot.end_state;
+        state = slot.end_state;
+        return true;
     }
-    const std::span<const unsigned char> text(slot.text.get(), slot.text_size);
+    const std::span<const unsigned char> head(slot.head.data(),
+                                              std::min(slot.text_size, slot.head.size()));
     decoded_block at{scratch, state};
     for (std::size_t k = 0; k < slot.recorded; ++k) {
-        at = decode_block(text.subspan(k * sync_step, sync_step), machine, at.state, at.end);
+        at = decode_block(head.subspan(k * sync_step, sync_step), machine, at.state, at.end);
         if (at.state == slot.states[k]) {
             std::fwrite(scratch, 1, static_cast<std::size_t>(at.end - scratch), console);
             std::fwrite(slot.symbols.get() + slot.counts[k], 1, slot.symbols_size - slot.counts[k],
                         console);
-            return slot.end_state;
+            state = slot.end_state;
+            return true;
         }
     }
-    at = decode_block(text.subspan(slot.recorded * sync_step), machine, at.state, at.end);
+    at = decode_block(head.subspan(slot.recorded * sync_step), machine, at.state, at.end);
     std::fwrite(scratch, 1, static_cast<std::size_t>(at.end - scratch), console);
-    return at.state;
+    const std::uint64_t end = begin + slot.text_size;
+    for (std::uint64_t from = begin + head.size(); from < end;) {
+        const auto length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(thread_block_size, end - from));
+        if (read_at(encoded, text, length, from) != static_cast<std::int64_t>(length)) {
+            return false;
+        }
+        at = decode_block({text, length}, machine, at.state, scratch);
+        std::fwrite(scratch, 1, static_cast<std::size_t>(at.end - scratch), console);
+        from += length;
+    }
+    state = at.state;
+    return true;
 }
 
 }  // namespace
@@ -241,6 +307,13 @@ int usable_threads(int requested) {
     CPU_ZERO(&cores);
     const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
     return std::clamp(count, 1, most_threads);
+}
+
+std::uint64_t decode_chunk_for(int threads) {
+    const std::uint64_t slots = static_cast<std::uint64_t>(std::max(threads, 1)) * slots_per_thread;
+    const std::uint64_t chunk =
+        decode_memory / slots / smallest_decode_chunk * smallest_decode_chunk;
+    return std::clamp(chunk, smallest_decode_chunk, largest_decode_chunk);
 }
 
 parallel_shape shape_for(std::uint64_t size, int threads) {
@@ -301,49 +374,120 @@ bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& co
 
 encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges& ranges, int input,
                                  byte_sink& output, progress_meter* meter) {
+    const encode_result input_failed{coding_status::input_failed, 8 * ranges.size, 0};
     bool regular = false;
     if (size_of(input, regular) != ranges.size || !regular) {
-        return {coding_status::input_failed, 8 * ranges.size, 0};
+        return input_failed;
     }
     const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
     const std::array<std::uint64_t, 256> lengths = code_lengths(codes);
     const std::size_t count = ranges.histograms.size();
-    std::vector<std::uint64_t> offsets(count + 1, 0);  // where each range's codes begin
+    std::vector<std::uint64_t> expected(count, 0);  // the code characters of each range
     for (std::size_t range = 0; range < count; ++range) {
-        std::uint64_t length = 0;
         for (std::size_t value = 0; value < 256; ++value) {
-            length += ranges.histograms[range][value] * lengths[value];
+            expected[range] += ranges.histograms[range][value] * lengths[value];
         }
-        offsets[range + 1] = offsets[range] + length;
     }
-    std::atomic<std::size_t> next{0};
-    std::atomic<int> outcome{static_cast<int>(range_outcome::done)};
-    const int threads = std::min<int>(ranges.shape.threads, static_cast<int>(count));
-    const auto texts = buffers_for<unsigned char>(threads, thread_block_size);
-    const auto outputs = buffers_for<char>(threads, encode_buffer_size);
-    run_threads(threads, [&](std::size_t thread) {
-        unsigned char* const text = texts.get() + thread * thread_block_size;
-        char* const buffer = outputs.get() + thread * encode_buffer_size;
-        for (std::size_t range = next++;
-             range < count && outcome == static_cast<int>(range_outcome::done); range = next++) {
-            const std::uint64_t begin = range * ranges.shape.range_size;
-            const std::uint64_t end = std::min(ranges.size, begin + ranges.shape.range_size);
-            const range_outcome done =
-                encode_range(*table, input, output, begin, end, offsets[range],
-                             offsets[range + 1] - offsets[range], text, buffer);
-            if (done != range_outcome::done) {
-                int expected = static_cast<int>(range_outcome::done);
-                outcome.compare_exchange_strong(expected, static_cast<int>(done));
-            } else if (meter != nullptr) {
+    // Units cut each range from its start; the last unit of a range may be shorter.
+    const std::uint64_t range_size = ranges.shape.range_size;
+    const std::uint64_t unit_size = std::min<std::uint64_t>(encode_unit_size, range_size);
+    const std::uint64_t units_per_range = (range_size + unit_size - 1) / unit_size;
+    const std::uint64_t last_range = count == 0 ? 0 : ranges.size - (count - 1) * range_size;
+    const std::uint64_t units =
+        count == 0 ? 0 : (count - 1) * units_per_range + (last_range + unit_size - 1) / unit_size;
+    const auto unit_range = [&](std::uint64_t unit) { return unit / units_per_range; };
+    const auto unit_begin = [&](std::uint64_t unit) {
+        return unit_range(unit) * range_size + unit % units_per_range * unit_size;
+    };
+    const auto unit_end = [&](std::uint64_t unit) {
+        return std::min(
+            {unit_begin(unit) + unit_size, (unit_range(unit) + 1) * range_size, ranges.size});
+    };
+
+    const int workers = static_cast<int>(std::min<std::uint64_t>(
+        {static_cast<std::uint64_t>(encoding_workers(ranges.shape.threads)), units}));
+    const auto texts = buffers_for<unsigned char>(workers, encode_unit_size);
+    const auto buffers = buffers_for<char>(workers, unit_codes_size);
+    std::vector<write_gate> gates(static_cast<std::size_t>(std::max(workers, 1)));
+    if (units > 0) {
+        open_gate(gates[0], 0);
+    }
+
+    // What the thread whose turn it is writes; no other thread touches it meanwhile.
+    std::atomic<coding_status> status{coding_status::done};
+    std::uint64_t written = 0;
+    std::uint64_t range_written = 0;
+    const auto fail = [&](coding_status why) {
+        coding_status none = coding_status::done;
+        status.compare_exchange_strong(none, why);
+        close_all(gates);
+    };
+    // Writes a part of `range`'s codes, never past what its counts promise.
+    const auto write_part = [&](std::span<const char> part, std::size_t range) {
+        if (range_written + part.size() > expected[range]) {
+            fail(coding_status::input_failed);
+            return false;
+        }
+        if (!output.take(part)) {
+            fail(coding_status::output_failed);
+            return false;
+        }
+        range_written += part.size();
+        written += part.size();
+        return true;
+    };
+
+    std::atomic<std::uint64_t> next{0};
+    run_threads(workers, [&](std::size_t worker) {
+        unsigned char* const text = texts.get() + worker * encode_unit_size;
+        char* const coded = buffers.get() + worker * unit_codes_size;
+        for (std::uint64_t unit = next++; unit < units; unit = next++) {
+            const std::uint64_t begin = unit_begin(unit);
+            const std::uint64_t end = unit_end(unit);
+            const std::size_t range = static_cast<std::size_t>(unit_range(unit));
+            write_gate& gate = gates[unit % gates.size()];
+            if (read_at(input, text, static_cast<std::size_t>(end - begin), begin) !=
+                static_cast<std::int64_t>(end - begin)) {
+                fail(coding_status::input_failed);  // a failed read, or a file cut shorter
+                return;
+            }
+            // The codes go out when the unit's turn comes, or before, in parts, when they
+            // fill the buffer; the turn is then held until the unit is done.
+            const std::span<const unsigned char> block(text, static_cast<std::size_t>(end - begin));
+            std::size_t used = 0;
+            bool holds_turn = false;
+            for (std::size_t start = 0; start < block.size(); start += encode_piece) {
+                if (unit_codes_size - used < encoded_bound(encode_piece)) {
+                    if (!(holds_turn || wait_for_turn(gate, unit)) ||
+                        !write_part({coded, used}, range)) {
+                        return;
+                    }
+                    holds_turn = true;
+                    used = 0;
+                }
+                const std::span<const unsigned char> piece =
+                    block.subspan(start, std::min(encode_piece, block.size() - start));
+                used += static_cast<std::size_t>(encode_block(piece, *table, coded + used) -
+                                                 (coded + used));
+            }
+            if (!(holds_turn || wait_for_turn(gate, unit)) || !write_part({coded, used}, range)) {
+                return;
+            }
+            if (end == std::min(ranges.size, (range + 1) * range_size)) {
+                if (range_written != expected[range]) {
+                    fail(coding_status::input_failed);
+                    return;
+                }
+                range_written = 0;
+            }
+            if (meter != nullptr) {
                 meter->add(end - begin);
             }
+            open_gate(gates[(unit + 1) % gates.size()], unit + 1);
         }
     });
-    const auto status = static_cast<range_outcome>(outcome.load());
-    return {status == range_outcome::done           ? coding_status::done
-            : status == range_outcome::input_failed ? coding_status::input_failed
-                                                    : coding_status::output_failed,
-            8 * ranges.size, status == range_outcome::done ? offsets[count] : 0};
+    const coding_status outcome = status.load();
+    return {outcome, 8 * ranges.size, outcome == coding_status::done ? written : 0};
 }
 
 bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const parallel_shape& shape,
@@ -361,14 +505,15 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
     std::vector<chunk_slot> slots(
         std::max<std::size_t>(1, std::min(chunks, workers * slots_per_thread)));
     for (chunk_slot& slot : slots) {
-        slot.text = std::make_unique_for_overwrite<unsigned char[]>(chunk_size);
         slot.symbols = std::make_unique_for_overwrite<char[]>(decoded_bound(chunk_size));
     }
     for (std::size_t k = 0; k < slots.size(); ++k) {
         slots[k].free_for = k;
     }
+    const auto texts = buffers_for<unsigned char>(static_cast<int>(workers) + 1, thread_block_size);
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
+    const auto work = [&](std::size_t worker) {
+        unsigned char* const text = texts.get() + worker * thread_block_size;
         for (std::size_t chunk = next++; chunk < chunks; chunk = next++) {
             chunk_slot& slot = slots[chunk % slots.size()];
             {
@@ -379,12 +524,8 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
                 }
             }
             const std::uint64_t begin = chunk * shape.range_size;
-            const std::int64_t got = read_at(
-                encoded, slot.text.get(),
-                static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size, size - begin)), begin);
-            slot.failed = got < 0;
-            slot.text_size = got < 0 ? 0 : static_cast<std::size_t>(got);
-            decode_speculatively(machine, slot);
+            decode_speculatively(machine, encoded, begin,
+                                 std::min<std::uint64_t>(begin + chunk_size, size), text, slot);
             {
                 const std::lock_guard held(slot.lock);
                 slot.holds = chunk;
@@ -394,9 +535,11 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
     };
     std::vector<std::jthread> threads;
     for (std::size_t k = 0; k < workers; ++k) {
-        threads.emplace_back(work);
+        threads.emplace_back(work, k);
     }
-    const auto scratch = std::make_unique_for_overwrite<char[]>(decoded_bound(chunk_size));
+    unsigned char* const text = texts.get() + workers * thread_block_size;
+    const auto scratch = std::make_unique_for_overwrite<char[]>(
+        decoded_bound(std::max(thread_block_size, sync_steps * sync_step)));
     bool read = true;
     decoder_state state = 0;
     for (std::size_t chunk = 0; chunk < chunks && read; ++chunk) {
@@ -405,12 +548,10 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
             std::unique_lock held(slot.lock);
             slot.changed.wait(held, [&] { return slot.holds == chunk; });
         }
-        read = !slot.failed;
-        if (read) {
-            state = print_joined(machine, slot, state, scratch.get(), console);
-            if (meter != nullptr) {
-                meter->add(slot.text_size);
-            }
+        read = !slot.failed && print_joined(machine, slot, encoded, chunk * shape.range_size, state,
+                                            text, scratch.get(), console);
+        if (read && meter != nullptr) {
+            meter->add(slot.text_size);
         }
         {
             const std::lock_guard held(slot.lock);
@@ -450,7 +591,7 @@ encode_result encode_file(const symbol_codes& codes, const counted_ranges& range
     const int from = fileno(input);
     bool input_regular = false;
     if (!ranges.histograms.empty() && from >= 0 && size_of(from, input_regular) == ranges.size &&
-        input_regular && encoded.takes_at_offsets()) {
+        input_regular) {
         return encode_in_parallel(codes, ranges, from, encoded, meter);
     }
     return encode_text(codes, input, encoded, meter);
@@ -463,10 +604,14 @@ bool decode_file(const huffman_node* huffman_root, std::FILE* encoded, int threa
     const std::uint64_t size = threads == 1 || descriptor < 0 ? 0 : size_of(descriptor, regular);
     // As many threads as the file holds ranges of least_range_size, as for the other passes:
     // the encoded file of a novel takes a few, whose start and buffers cost more than they save.
-    const int usable = shape_for(size, usable_threads(threads)).threads;
+    // At most most_decoding_workers: past them the printing thread, and the other work of a
+    // machine shared with others, set the pace, and each more thread shrinks the chunks that
+    // the memory bound allows.
+    const int usable =
+        std::min(shape_for(size, usable_threads(threads)).threads, most_decoding_workers);
     if (regular && usable > 1) {
-        return decode_in_parallel(huffman_root, descriptor, {usable, decode_chunk_size}, console,
-                                  meter);
+        return decode_in_parallel(huffman_root, descriptor, {usable, decode_chunk_for(usable)},
+                                  console, meter);
     }
     return decode_text(huffman_root, encoded, console, meter);
 }

@@ -4,8 +4,10 @@
 // that no thread waits on another's position in the file:
 // - counting keeps one byte histogram per range, and the first appearances of each range,
 //   merged in range order, are the file's;
-// - encoding knows from those histograms how long each range's codes are, so every range is
-//   encoded into its own buffer and handed to the sink at its final offset;
+// - encoding cuts the ranges into units that a few threads encode, each into a buffer of its
+//   own; the threads then hand their units' codes to the sink in file order, one thread at a
+//   time, passing the turn from unit to unit, and hold each range to the length that its
+//   histogram promises;
 // - decoding starts each range from the root: a prefix code falls into step with the true
 //   decoding after a few dozen code characters, so one thread joins the ranges in file order,
 //   re-decoding each range's start from its predecessor's true end state until the states
@@ -42,10 +44,14 @@ constexpr std::uint64_t least_range_size = std::uint64_t{1} << 20;
 // run on; at most most_threads.
 int usable_threads(int requested);
 
-// Decoding goes in chunks of this many code characters: small enough that the chunks that the
-// threads hold stay within the memory bound, large enough that joining a chunk, a few dozen
-// characters re-decoded, costs little beside decoding it.
-constexpr std::uint64_t decode_chunk_size = std::uint64_t{64} << 10;
+// Decoding goes in chunks of code characters, each held with its symbols until it is printed:
+// as large as the memory bound allows for `threads` decoding threads, since every chunk costs
+// two hand-offs between threads and a join of a few dozen characters re-decoded; at most
+// largest_decode_chunk, past which a larger chunk saves nothing measurable.
+constexpr std::uint64_t decode_memory = std::uint64_t{8} << 20;
+constexpr std::uint64_t smallest_decode_chunk = std::uint64_t{64} << 10;
+constexpr std::uint64_t largest_decode_chunk = std::uint64_t{1} << 20;
+std::uint64_t decode_chunk_for(int threads);
 
 // How a pass cuts its file. Any positive range_size gives the same results; the tests use
 // tiny ones to put range boundaries everywhere.
@@ -73,9 +79,9 @@ struct counted_ranges {
 [[nodiscard]] bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& counts,
                                      counted_ranges& ranges, progress_meter* meter = nullptr);
 
-// Hands the codes of the regular file `input`, counted into `ranges`, to `output` at their
-// offsets from 0, as encode_text would hand them in order; `output` must take bytes at
-// offsets. input_failed when a read fails or the input no longer matches its counts.
+// Hands the codes of the regular file `input`, counted into `ranges`, to `output` in order, as
+// encode_text would; output.take is called by one thread at a time, not always the same one.
+// input_failed when a read fails or the input no longer matches its counts.
 [[nodiscard]] encode_result encode_in_parallel(const symbol_codes& codes,
                                                const counted_ranges& ranges, int input,
                                                byte_sink& output, progress_meter* meter = nullptr);
@@ -89,7 +95,7 @@ struct counted_ranges {
 // The passes of a run on `threads` threads (as -j gives them), each on a stream at its start.
 // Each adds the bytes it has read to `meter`, when given one, as the sequential passes do.
 // They run in parallel when the stream is a regular file large enough and, for the encoder,
-// when `encoded` takes bytes at offsets and the input is still what was counted; otherwise
+// when the input is still what was counted; otherwise
 // they run the sequential pass. count_file leaves `ranges` empty when it counted sequentially, and
 // encode_file then encodes sequentially too.
 [[nodiscard]] bool count_file(std::FILE* input, int threads, symbol_counts& counts,

@@ -449,7 +449,7 @@ bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate, 
     }
     encode_result result;
     symbol_counter recount;
-    const bool in_parallel = !input.ranges.histograms.empty() && encoded.file.takes_at_offsets();
+    const bool in_parallel = !input.ranges.histograms.empty();
     {
         stage_progress shown(input.progress, "Encoding", text, input.prompt_left_open);
         // The parallel pass reads the ranges it counted and checks each range's length; the

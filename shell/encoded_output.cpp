@@ -40,8 +40,7 @@ struct open_file {
     dev_t device = 0;
     ino_t inode = 0;
     std::uint64_t size_at_open = 0;  // what an older file renamed aside held
-    // The length written: the end of the sequential writes, or of the furthest write at an
-    // offset, which several threads may make at once.
+    // The length written, which the encoding threads add to in turn.
     std::atomic<std::uint64_t> written{0};
     std::atomic<int> failure{0};  // the errno of the first failed write, from any thread
 };
@@ -301,33 +300,6 @@ bool encoded_output::take(std::span<const char> bytes) {
         const auto count = static_cast<std::size_t>(done);
         file_->written += count;
         bytes = bytes.subspan(count);
-    }
-    return true;
-}
-
-bool encoded_output::takes_at_offsets() const { return file_ && file_->place != placement::stream; }
-
-bool encoded_output::take_at(std::uint64_t offset, std::span<const char> bytes) {
-    assert(takes_at_offsets());
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = pwrite(file_->descriptor, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = EIO;
-            }
-            int none = 0;
-            file_->failure.compare_exchange_strong(none, errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const std::uint64_t end = offset + bytes.size();
-    std::uint64_t furthest = file_->written.load();
-    while (furthest < end && !file_->written.compare_exchange_weak(furthest, end)) {
     }
     return true;
 }

@@ -71,13 +71,9 @@ class encoded_output final : public byte_sink {
 
     // Writes all of `bytes` after what was written so far, through the descriptor, resuming
     // after interruptions and short writes. False, with errno set, when a write fails; the file
-    // is then still held, to be abandoned. Needs a file held.
+    // is then still held, to be abandoned. Needs a file held. The parallel encoder calls it
+    // from its threads in turn, one call finished before the next begins.
     [[nodiscard]] bool take(std::span<const char> bytes) override;
-
-    // A regular file also takes bytes at their offsets, from several threads (pwrite), and is
-    // cut by finish to the end of the furthest of them.
-    bool takes_at_offsets() const override;
-    [[nodiscard]] bool take_at(std::uint64_t offset, std::span<const char> bytes) override;
 
     // Cuts a regular file to the length written, puts it in place under its name and closes
     // it. Returns ok when the name now holds exactly what was written; otherwise abandons the

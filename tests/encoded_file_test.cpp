@@ -2,11 +2,15 @@
 // literal forms.
 #include "encoded_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "block_stream.h"
 #include "input_text.h"
@@ -66,6 +70,73 @@ TEST(encoded_file, the_echo_prints_the_file_and_a_line_end) {
         ASSERT_TRUE(print_encoded_text(encoded.get(), console.stream()));
         EXPECT_EQ(console.text(), content + "\n");
     }
+}
+
+// The whole of what the descriptor `file` holds.
+std::string content_of(int file) {
+    std::string text(static_cast<std::size_t>(lseek(file, 0, SEEK_END)), '\0');
+    if (pread(file, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+        std::abort();
+    }
+    return text;
+}
+
+// The echo onto consoles that the kernel copies to (a file, a pipe) and one it does not (a
+// file open for appending), from a file read from its start and from partway: the same bytes,
+// after what the console held before, with more than one step of the kernel's copy.
+TEST(encoded_file, the_echo_through_descriptors_prints_what_the_buffered_one_prints) {
+    std::mt19937 random(3);
+    std::string content((std::size_t{17} << 20) + 5, '0');
+    for (char& c : content) {
+        c = random() % 2 == 0 ? '0' : '1';
+    }
+    const int encoded_file = memfd_create("encoded", 0);
+    ASSERT_EQ(write(encoded_file, content.data(), content.size()),
+              static_cast<ssize_t>(content.size()));
+    enum class console_kind { file, appended_file, pipe };
+    for (const console_kind kind :
+         {console_kind::file, console_kind::appended_file, console_kind::pipe}) {
+        for (const std::size_t start : {std::size_t{0}, std::size_t{5}}) {
+            const unique_file encoded(fdopen(
+                open(("/proc/self/fd/" + std::to_string(encoded_file)).c_str(), O_RDONLY), "r"));
+            ASSERT_TRUE(encoded);
+            ASSERT_EQ(std::fread(std::string(start, '\0').data(), 1, start, encoded.get()), start);
+            const int printed = memfd_create("console", 0);
+            int ends[2] = {-1, -1};
+            std::string piped;
+            std::jthread reader;
+            int console_descriptor = printed;
+            if (kind == console_kind::appended_file) {
+                console_descriptor =
+                    open(("/proc/self/fd/" + std::to_string(printed)).c_str(), O_WRONLY | O_APPEND);
+            } else if (kind == console_kind::pipe) {
+                ASSERT_EQ(pipe(ends), 0);
+                console_descriptor = ends[1];
+                reader = std::jthread([&] {
+                    char buffer[1 << 16];
+                    for (ssize_t got = 0; (got = read(ends[0], buffer, sizeof buffer)) > 0;) {
+                        piped.append(buffer, static_cast<std::size_t>(got));
+                    }
+                });
+            } else {
+                console_descriptor = dup(printed);
+            }
+            std::FILE* const console = fdopen(console_descriptor, "w");
+            std::fputs("before\n", console);
+            EXPECT_TRUE(print_encoded_text(encoded.get(), console));
+            std::fclose(console);
+            if (reader.joinable()) {
+                reader.join();
+                close(ends[0]);
+            }
+            const std::string shown = kind == console_kind::pipe ? piped : content_of(printed);
+            EXPECT_TRUE(shown == "before\n" + content.substr(start) + "\n")
+                << static_cast<int>(kind) << " from " << start;
+            EXPECT_EQ(std::ftell(encoded.get()), static_cast<long>(content.size()));
+            close(printed);
+        }
+    }
+    close(encoded_file);
 }
 
 TEST(encoded_file, decoding_reads_any_character_but_0_as_1_and_drops_an_unfinished_code) {

@@ -197,7 +197,6 @@ TEST_F(encoded_output_test, a_device_is_a_stream_written_where_it_stands) {
     opened_output opened = open_encoded_output("/dev/null", input());
     ASSERT_EQ(opened.status, output_status::ok);
     EXPECT_TRUE(opened.file.is_stream());
-    EXPECT_FALSE(opened.file.takes_at_offsets());
     ASSERT_TRUE(opened.file.take(fresh));
     unique_file contents;
     EXPECT_EQ(opened.file.finish(&contents), output_status::ok);

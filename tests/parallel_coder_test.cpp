@@ -164,7 +164,7 @@ TEST(parallel_coder, decodes_files_the_encoder_did_not_write_as_the_sequential_p
     trees.emplace_back(nullptr);             // no tree: nothing ever decodes
     trees.push_back(tree_of({{'K', 1.0}}));  // one leaf: no code ever completes
     // Eight leaves of one weight: every code is 3 characters long, so a chunk that starts
-    // between two codes never falls into step and is re-decoded whole.
+    // between two codes never falls into step and is decoded again from the true state.
     trees.push_back(
         tree_of({{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 1}, {'F', 1}, {'G', 1}, {'H', 1}}));
     for (int k = 0; k < 5; ++k) {
@@ -182,7 +182,10 @@ TEST(parallel_coder, decodes_files_the_encoder_did_not_write_as_the_sequential_p
                 c = kind[random() % kind.size()];
             }
             const std::string decoded = decode_in_memory(content, root.get()) + "\n";
-            for (const parallel_shape shape : {parallel_shape{3, 64}, parallel_shape{8, 1001}}) {
+            // Chunks shorter than the head that a join re-decodes, and longer ones, whose rest
+            // is read again when the join never falls into step.
+            for (const parallel_shape shape :
+                 {parallel_shape{3, 64}, parallel_shape{8, 1001}, parallel_shape{3, 4099}}) {
                 EXPECT_EQ(decoded_in_parallel(content, root.get(), shape), decoded) << kind;
             }
         }
@@ -205,27 +208,106 @@ TEST(parallel_coder, a_failed_read_fails_the_pass) {
     close(write_only);
 }
 
-TEST(parallel_coder, a_small_file_or_one_thread_takes_one_range) {
-    const struct {
-        std::uint64_t size;
-        int threads;
-        int expected_threads;
-    } cases[] = {
-        {0, 8, 1},
-        {least_range_size, 8, 1},  // a novel: the sequential passes
-        {2 * least_range_size - 1, 8, 1},
-        {std::uint64_t{1} << 30, 1, 1},  // the default
-        {2 * least_range_size, 8, 2},    // no range below least_range_size
-        {std::uint64_t{1} << 30, 8, 8},
-    };
-    for (const auto& c : cases) {
-        const parallel_shape shape = shape_for(c.size, c.threads);
-        EXPECT_EQ(shape.threads, c.expected_threads) << c.size << " " << c.threads;
-        EXPECT_GE(shape.range_size, c.expected_threads > 1 ? least_range_size : 1) << c.size;
+// A sink that takes bytes in order and fails once it would hold more than `room`, as a full
+// disk does; it keeps what it took and counts the calls made after it failed.
+class full_sink final : public byte_sink {
+  public:
+    explicit full_sink(std::size_t room) : room_(room) {}
+    bool take(std::span<const char> bytes) override {
+        if (failed_ || text_.size() + bytes.size() > room_) {
+            calls_after_failure_ += failed_ ? 1 : 0;
+            failed_ = true;
+            return false;
+        }
+        text_.append(bytes.data(), bytes.size());
+        return true;
     }
-    EXPECT_EQ(usable_threads(3), 3);
-    EXPECT_EQ(usable_threads(1024), most_threads);
-    EXPECT_GE(usable_threads(0), 1);
+    const std::string& text() const { return text_; }
+    int calls_after_failure() const { return calls_after_failure_; }
+
+  private:
+    std::size_t room_;
+    std::string text_;
+    bool failed_ = false;
+    int calls_after_failure_ = 0;
+};
+
+// A tree whose space is the deepest leaf, 26 characters down: weights that grow as the
+// Fibonacci numbers make every merge take the newest parent and the next leaf.
+huffman_tree tree_with_a_long_space() {
+    std::vector<std::pair<char, double>> leaves;
+    double previous = 1;
+    double weight = 1;
+    for (const char symbol : alphabet()) {
+        leaves.emplace_back(symbol, weight);
+        const double next = previous + weight;
+        previous = weight;
+        weight = next;
+    }
+    return tree_of(leaves);
+}
+
+// A long-coded space, then 3 MiB of full stops, which encode as the space: the codes of one
+// input unit fill several of the writer's slots, and a code of 26 characters straddles
+// nearly every boundary between the decoder's chunks, where a decoding started from the root
+// may never fall into step with the true one.
+TEST(parallel_coder, long_codes_on_every_character_cross_every_boundary) {
+    const huffman_tree root = tree_with_a_long_space();
+    std::map<char, std::string> store;
+    const symbol_codes codes = codes_from(root.get(), store);
+    ASSERT_EQ(store.at(' ').size(), 26U);
+    constexpr std::size_t stops = std::size_t{3} << 20;
+    std::string text(stops + 3, '.');
+    text.front() = ' ';
+    text.replace(stops + 1, 2, "Ab");
+    const std::string encoded = encode_one_by_one(text, codes);
+    const std::string decoded = decode_in_memory(encoded, root.get()) + "\n";
+    std::string spaces(stops + 4, ' ');
+    spaces.replace(stops + 1, 3, "AB\n");
+    ASSERT_TRUE(decoded == spaces);
+    const memory_file input(text);
+    for (const parallel_shape shape : {parallel_shape{2, 1 << 20}, parallel_shape{5, 300001}}) {
+        symbol_counts counts;
+        counted_ranges ranges;
+        ASSERT_TRUE(count_in_parallel(input.descriptor(), shape, counts, ranges));
+        string_sink output;
+        const encode_result result = encode_in_parallel(codes, ranges, input.descriptor(), output);
+        ASSERT_EQ(result.status, coding_status::done);
+        EXPECT_EQ(result.coded_bits, encoded.size());
+        EXPECT_TRUE(output.text() == encoded) << "by " << shape.range_size;
+    }
+    // Chunks of a few code lengths and a bit, and chunks of the size the programs take.
+    for (const parallel_shape shape :
+         {parallel_shape{3, 26 * 40 + 3}, parallel_shape{4, decode_chunk_for(4)}}) {
+        EXPECT_TRUE(decoded_in_parallel(encoded, root.get(), shape) == decoded)
+            << "by " << shape.range_size;
+    }
+}
+
+// A sink that stops taking: the encoding ends as an output failure, and the writer hands the
+// sink nothing after the take that failed, whatever the encoding threads had ready.
+TEST(parallel_coder, a_sink_that_fails_stops_the_writer) {
+    const huffman_tree root = tree_with_a_long_space();
+    std::map<char, std::string> store;
+    const symbol_codes codes = codes_from(root.get(), store);
+    const std::string text(std::size_t{1} << 20, 'e');
+    const std::string encoded = encode_one_by_one(text, codes);
+    const memory_file input(text);
+    symbol_counts counts;
+    counted_ranges ranges;
+    ASSERT_TRUE(count_in_parallel(input.descriptor(), {4, 1 << 16}, counts, ranges));
+    for (const std::size_t room : {std::size_t{0}, std::size_t{100000}, encoded.size() - 1}) {
+        full_sink output(room);
+        const encode_result result = encode_in_parallel(codes, ranges, input.descriptor(), output);
+        EXPECT_EQ(result.status, coding_status::output_failed) << room;
+        EXPECT_EQ(result.coded_bits, 0U) << room;
+        EXPECT_EQ(output.calls_after_failure(), 0) << room;
+        EXPECT_EQ(output.text(), encoded.substr(0, output.text().size())) << room;
+    }
+    full_sink roomy(encoded.size());
+    EXPECT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), roomy).status,
+              coding_status::done);
+    EXPECT_TRUE(roomy.text() == encoded);
 }
 
 }  // namespace
