@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Whole-program benchmark of treecoder and tablecoder against the I/O floor and two peers.
 
 Makes a deterministic English text of each size from text that Debian ships (the English

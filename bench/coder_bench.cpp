@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // coder_bench.cpp -- micro-benchmarks of the counting, encoding and decoding loops, in memory.
 //
 // Each benchmark works on the sample text repeated to 8 MiB and reports MiB of input text per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* io_floor.c -- the least that a run of either coder must do with its files, as a program.
  *
  * bench.py builds it with the system's C compiler and times it beside the coders: what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // alphabet.h -- the 27 symbols that the coders work on: the space and 'A' to 'Z'.
 //
 // A symbol is held as its character. No symbol is the character 0, which the Huffman tree

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // block_stream.h -- streaming an open file in large blocks, and the owning handle of a stream.
 //
 // Every loop of the coder works on blocks handed to it, never on a file by name: the driver

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // buffered_output.cpp -- handing the gathered output to its sink.
 #include "buffered_output.h"
 

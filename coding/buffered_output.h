@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // buffered_output.h -- output gathered in one large buffer and handed to a sink whole.
 //
 // The encoder and the decoder write their results straight into the buffer, so that a stream's

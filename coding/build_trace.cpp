@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // build_trace.cpp -- recording the leaves and the merges of a build, and printing them.
 #include "build_trace.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // build_trace.h -- the build of the Huffman tree told merge by merge: recorded as it happens,
 // then printed for a reader or handed to the JSON view.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // byte_sink.h -- where the encoder's bytes go: a sink that its caller hands it.
 //
 // The coding library never opens a file by name. The programs hand the encoder a sink of their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // code_decoder.cpp -- building the decoding machine and running it.
 #include "code_decoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // code_decoder.h -- the decoding loop: code characters back to symbols, eight at a time.
 //
 // The Huffman tree runs as a state machine over its inner nodes, with a table that takes eight

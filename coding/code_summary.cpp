@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // code_summary.cpp -- computing and printing the figures and the accounting of a code.
 #include "code_summary.h"
 

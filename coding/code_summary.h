@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // code_summary.h -- the figures of information theory for a text and its code, and the
 // accounting of every bit of the encoded text.
 //

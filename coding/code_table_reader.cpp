@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // code_table_reader.cpp -- reading a code table and decoding bits with it.
 #include "code_table_reader.h"
 

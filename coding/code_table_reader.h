@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // code_table_reader.h -- a code table read back from text, and bits decoded with it: the
 // decoder for exercises, which needs no source text.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // encoded_file.cpp -- the three operations on the encoded text, over streams in large blocks.
 #include "encoded_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // encoded_file.h -- the encoded text: writing it, echoing it and decoding it back.
 //
 // The encoded text holds the input, every character folded by fold_for_encode, as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // huffman_codes.cpp -- the code search over the Huffman tree, and the walk of a code string.
 #include "huffman_codes.h"
 

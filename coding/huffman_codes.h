@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // huffman_codes.h -- reading codes off the Huffman tree.
 //
 // A code is the path from the root to a symbol's leaf: '0' for a step to `left`, '1' for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // huffman_tree.cpp -- building and releasing the Huffman tree.
 #include "huffman_tree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // huffman_tree.h -- the Huffman tree over the 27-symbol alphabet.
 //
 // The tree is not built with a priority queue. The live subtrees stand in a fixed array that

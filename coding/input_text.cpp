@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // input_text.cpp -- counting the symbols of the input text.
 //
 // Counting runs once per input byte, so it does not fold each character: it keeps a histogram

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // input_text.h -- the input text: the two rules that fold its characters to symbols, and the
 // counting of its symbols.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pair_encoder.cpp -- building the table of symbol pairs and running the encoding loop.
 #include "pair_encoder.h"
 

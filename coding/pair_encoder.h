@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pair_encoder.h -- the encoding loop: input characters to code characters, two at a time.
 //
 // A table of every pair of symbols holds their two codes one after the other, so that one

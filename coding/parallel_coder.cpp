@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parallel_coder.cpp -- the three passes over a regular file, range by range on several threads.
 #include "parallel_coder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parallel_coder.h -- counting, encoding and decoding a regular file on several threads.
 //
 // Each pass cuts its file into ranges that threads take in turn and reads them with pread, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progress_meter.h -- the count of bytes done that the long loops add to.
 //
 // The streaming loops add each block they finish to a progress_meter: one relaxed atomic add

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // reference_coder.h -- counting, encoding and decoding read literally, one character at a
 // time: the slow and obviously right forms that the fast block-wise loops must equal.
 //

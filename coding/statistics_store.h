@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // statistics_store.h -- what a statistics store answers, and the stages from counts to codes.
 //
 // A run goes, in order: count the text (input_text.h), hand the counts to the store, compute

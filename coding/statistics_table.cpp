@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // statistics_table.cpp -- the header line and the rows of the statistics table.
 #include "statistics_table.h"
 

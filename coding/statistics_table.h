@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // statistics_table.h -- the layout of the statistics table that both programs print.
 //
 // Six columns, each left-aligned and filled with blanks to its width but the last: the

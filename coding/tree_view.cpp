@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tree_view.cpp -- the Huffman tree as text and as a Graphviz graph.
 #include "tree_view.h"
 

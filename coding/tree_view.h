@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tree_view.h -- the Huffman tree drawn for a reader: as text in the terminal, or as a
 // Graphviz graph.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // view_json.cpp -- building the JSON document of the views.
 #include "view_json.h"
 

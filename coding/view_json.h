@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // view_json.h -- the statistics table and the learner's views as one JSON document, for
 // programs that read them (the playground page) rather than people.
 //

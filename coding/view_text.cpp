@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // view_text.cpp -- the shared pieces of the views' text.
 #include "view_text.h"
 

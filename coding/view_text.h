@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // view_text.h -- the pieces of text that the learner's views share: a symbol's visible name, a
 // weight, a code, the branches of a tree drawn one node a line, and lines kept to a width.
 #pragma once

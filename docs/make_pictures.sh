@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the pictures of the README from the code as it stands: the Huffman tree of the sample
 # text, rendered by Graphviz, and the playground on the sample text (docs/playground.png), taken
 # in headless Chromium when the page is built (web/build.sh). Builds the release preset first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // answers.cpp -- the menu answer and the decoding answer.
 #include "answers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // answers.h -- reading the two answers of the dialogue from the console.
 //
 // The answers are read as C's scanf reads "%d%c" and "%c", character by character, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // coder_description.h -- where the two programs differ, besides their statistics store.
 //
 // The driver runs one dialogue for both programs; what sets them apart is data, given here once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // command_line.cpp -- parsing the arguments with getopt_long, and the usage text.
 //
 // getopt_long is POSIX's parser with the GNU extensions, in every C library the programs are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // command_line.h -- what a user asks for on the command line, and the usage that explains it.
 //
 // Parsing follows the GNU conventions through getopt_long: `--opt=value` and `--opt value`,

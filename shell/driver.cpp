@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driver.cpp -- the files of a run, their failure messages, and the dialogue's fixed texts.
 #include "driver.h"
 

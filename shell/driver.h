@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driver.h -- the run of a coder program: the command line, progress lines, the menu, the
 // options, the files and the exit status.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // encoded_output.cpp -- opening, writing, putting in place and abandoning the encoded file.
 #include "encoded_output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // encoded_output.h -- the encoded file as a run writes it: never the input, never half-written.
 //
 // Under the encoded file's name there is only ever the older file, nothing, or the whole new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // interrupt_cleanup.cpp -- the handler of the terminating signals, and the records it reads.
 #include "interrupt_cleanup.h"
 

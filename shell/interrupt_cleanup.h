@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // interrupt_cleanup.h -- what a terminating signal undoes before the run ends by it.
 //
 // A run that a signal ends must leave nothing half-done: no partial encoded file under any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progress_display.cpp -- the progress display's text and its drawing thread.
 #include "progress_display.h"
 

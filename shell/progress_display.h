@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progress_display.h -- the progress of a long stage, drawn on standard error.
 //
 // The coding loops add what they finish to a progress_meter. A progress_reporter draws that

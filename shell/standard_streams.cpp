@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // standard_streams.cpp -- filling the standard descriptors and checking standard output.
 #include "standard_streams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // standard_streams.h -- the three standard descriptors made safe at start, and output checked.
 //
 // A program started with descriptor 0, 1 or 2 closed would hand that number to the next file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // letter_table.cpp -- tablecoder's statistics stages over the 27 fixed rows.
 #include "letter_table.h"
 

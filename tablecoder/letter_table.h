@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // letter_table.h -- tablecoder's statistics: one row for each of the 27 letters.
 //
 // The rows stand in character-code order (the space, then 'A' to 'Z') from the start and never

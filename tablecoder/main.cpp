@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tablecoder -- Huffman-codes a text, keeping the statistics in a table of 27 rows.
 #include "coder_description.h"
 #include "driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // table_rows.cpp -- the rows of tablecoder's table, in row order.
 #include "table_rows.h"
 

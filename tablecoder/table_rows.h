@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // table_rows.h -- tablecoder's 27 rows as the JSON view reads them.
 #pragma once
 

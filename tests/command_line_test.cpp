@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // command_line_test.cpp -- the parsing of the arguments: what each option sets, and every usage
 // error, before any file is opened.
 #include "command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // command_runner.h -- runs a command with arguments in a folder, feeding its standard input
 // and keeping its standard output, its standard error and its exit status apart.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // decode_with_test.cpp -- `PROG --decode-with=TABLE [BITS]` run end to end: the table that a
 // run prints and the encoded file it writes decode back to the text the run decodes, and
 // every bad table and bad bit string is refused with one line that says what and where.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // encoded_file_test.cpp -- the encoder, the echo and the decoder, in memory, against their
 // literal forms.
 #include "encoded_file.h"

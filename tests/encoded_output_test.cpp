@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // encoded_output_test.cpp -- the safe encoded file on a scratch folder: the input refused by
 // name and by descriptor, an older file rewritten in place or replaced, a failed or signalled
 // file removed, and the file read back through its own descriptor.

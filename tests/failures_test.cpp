@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // failures_test.cpp -- both programs' failures as a user reads them, and the encoded text as a
 // stream: the one line on standard error that says who failed and why, beside the dialogue's
 // own "Failed to NAME"; the filter mode (-c, -o -); an encoded file that is a device, a FIFO or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_io.h -- writing a fixture file and reading a file back whole.
 #pragma once
 

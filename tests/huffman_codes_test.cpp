@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // huffman_codes_test.cpp -- find_code and decode_bits over known trees.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // huffman_tree_test.cpp -- the exchange sort, the merge and its tie-breaks, the release.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // input_text_test.cpp -- the two folds and the counting frame over the input file.
 #include "input_text.h"
 

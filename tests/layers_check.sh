@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # layers_check.sh -- the two layers of the source tree, checked from its files.
 #
 # The build already refuses a shell header in the coding library or a store, since neither has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // learner_views_test.cpp -- the learner's views in memory: the exact drawings and trace of small
 // trees, and the summary's figures against figures computed here from the counts.
 #include <gtest/gtest.h>

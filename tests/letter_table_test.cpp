@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // letter_table_test.cpp -- tablecoder's statistics stages, from counting to the printed table.
 #include "letter_table.h"
 

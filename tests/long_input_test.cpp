@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // long_input_test.cpp -- both programs on an input of more than 2^28 characters.
 //
 // 315,000,000 characters take the plain bits past 2^31 and the coded bits past 2^32, which

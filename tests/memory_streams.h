@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // memory_streams.h -- streams over memory for the coding library, which takes open streams: a
 // text to read, a console to print on, and an input whose reads fail; and the fast passes run
 // on texts in memory through them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // options_test.cpp -- both programs run with options, end to end, against the dialogue.
 //
 // The dialogue run with no arguments is the reference: a run that answers by option, or reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parallel_coder_test.cpp -- the parallel passes against the sequential ones, on files held in
 // memory (memfd) and cut into ranges small enough to put a boundary everywhere.
 #include "parallel_coder.h"

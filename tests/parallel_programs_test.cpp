@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parallel_programs_test.cpp -- both programs run with -j 2, 3, 4, 8 and 0 must print, write
 // and exit byte for byte as they do with -j 1, on texts large enough to be cut into ranges.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // program_runner.h -- runs a built program in a folder with piped answers, as a user would.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // programs_test.cpp -- both programs run end to end in a scratch folder, compared byte for byte.
 //
 // Each row of the golden table lays out a folder (an input text, and a stale encoded file from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progress_display_test.cpp -- the progress display of the programs, with standard error on a
 // pseudo-terminal, as a user at a terminal sees it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progress_meter_test.cpp -- the progress display's line, and its drawing and erasing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // safety_test.cpp -- both programs against hostile set-ups: the encoded file as a link to the
 // input or as a FIFO, a full file system, a signal while the encoded file is written, and a
 // standard output that fails.

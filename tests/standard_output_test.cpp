@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // standard_output_test.cpp -- a quiet run whose standard output fails at its last flush, or is
 // closed from the start, must end with status 1 and one line on standard error.
 //

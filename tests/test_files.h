@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // test_files.h -- a scratch working directory per test, for the tests that run the programs.
 #pragma once
 

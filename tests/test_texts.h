@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // test_texts.h -- texts whose counts shape the Huffman tree in telling ways.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tree_helpers.h -- building Huffman trees from literal leaves and reading all their codes.
 #pragma once
 

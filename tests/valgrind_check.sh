@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a program under valgrind memcheck in each of its endings: option 1, option 2 with
 # decoding, an answer that selects nothing, and a missing input. Any memcheck error, any byte
 # lost or still reachable at exit, or an unexpected exit status fails the check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // views_json_test.cpp -- the --json document of both programs: valid against its schema (by
 // python3-jsonschema, a validator that is not this project's), and equal to what the table and
 // the text views print for the same text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // views_programs_test.cpp -- the learner's views of both programs run end to end, read back
 // and checked against the statistics table that the same program prints for the same text.
 #include <gtest/gtest.h>

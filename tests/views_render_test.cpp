@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // views_render_test.cpp -- every dot view of both programs rendered by Graphviz's dot, which
 // must take it without a word on standard error and draw each node and edge of the tree.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // views_terminal_test.cpp -- the text views on a terminal take the terminal's width: the same
 // views, on a pseudo-terminal of a given width, as with that width asked for on a file.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // letter_tree.cpp -- treecoder's statistics stages over the letter search tree.
 #include "letter_tree.h"
 

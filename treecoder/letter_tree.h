@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // letter_tree.h -- treecoder's statistics: a binary search tree with one node per letter.
 //
 // The tree is keyed by the letter's character code and never rebalanced, so its shape follows

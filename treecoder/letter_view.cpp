@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // letter_view.cpp -- the letter search tree as text, as a Graphviz graph and as JSON.
 #include "letter_view.h"
 

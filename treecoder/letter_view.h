@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // letter_view.h -- treecoder's letter search tree shown to a reader: as text in the terminal,
 // as a Graphviz graph, or as JSON; and the rows of its statistics table for the JSON view.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // treecoder -- Huffman-codes a text, keeping the statistics in a binary search tree.
 #include "coder_description.h"
 #include "driver.h"

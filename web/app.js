@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // app.js -- the playground page: sends the text to the programs' worker and shows what they
 // decided, so that a learner can follow the build, trace every code and decode by hand.
 //

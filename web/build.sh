@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # build.sh -- builds the playground into build/web: the two programs as WebAssembly (the wasm
 # preset under emcmake), the page's own files, and Graphviz from the npm package pinned in
 # web/package-lock.json. Needs Debian's emscripten and npm.

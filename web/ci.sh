@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # ci.sh -- the playground's CI: installs what is missing, builds the page and, if need be, the
 # native programs, then runs the readers' unit tests, and the browser tests in headless Chromium
 # and then in headless Firefox (axe-core comes with the npm packages of the lock file).

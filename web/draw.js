@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // draw.js -- binary trees drawn as SVG: the Huffman forest of a step of the build, the final
 // tree, and treecoder's letter search tree.
 //

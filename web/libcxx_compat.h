@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libcxx_compat.h -- the C++20 library pieces that the programs use and Emscripten's libc++ lacks.
 //
 // Force-included into every source of the WebAssembly build only. Each piece is defined only

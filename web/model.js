@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // model.js -- one run's record as the page uses it, read from the programs' --json document.
 //
 // The record holds what a program decided: the table, the build merge by merge, the tree, the

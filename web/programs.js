@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // programs.js -- runs treecoder and tablecoder, compiled to WebAssembly, as a shell would.
 //
 // Each program is instantiated once and its main called again for every run: the programs keep

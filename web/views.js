@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // views.js -- reads the two answers of the dialogue that the page shows as printed: the table
 // with its rate (answer 1) and the encoded and decoded text (answer 2); and prints numbers as
 // the programs do.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # wasm.cmake -- the two programs as WebAssembly modules, and the playground page around them.
 #
 # Included from the top-level CMakeLists.txt only under Emscripten, before the programs' folders,

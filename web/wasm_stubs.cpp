@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wasm_stubs.cpp -- the C library calls that the programs make and Emscripten's libc leaves out.
 //
 // Linked into the WebAssembly build only. A page has no cores to pin a thread to, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // worker.js -- the Web Worker that runs the programs, so that the page answers the reader while
 // a long text is being coded.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // answers_fuzz.cpp -- any bytes as the console answers, through the whole run of both programs.
 //
 // Both programs must end with status 0 on a readable input and a writable encoded file, and

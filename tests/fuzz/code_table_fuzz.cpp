@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // code_table_fuzz.cpp -- any bytes as a code table and a string of bits, for --decode-with.
 //
 // The bytes up to the first NUL are the table (text or JSON), the rest the bits. Reading must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // coder_fuzz.cpp -- any bytes as the input text, through both stores from counting to decoding.
 //
 // Properties: every code leads from the root to its own leaf, no code begins another, the

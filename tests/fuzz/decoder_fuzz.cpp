@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // decoder_fuzz.cpp -- any bytes as an encoded file, decoded with a tree of any weights.
 //
 // The first byte gives the number of leaves (0 to 27), the next ones their weights (zero and

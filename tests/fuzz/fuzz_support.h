@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_support.h -- what the fuzz targets share: stopping on a failed property.
 #pragma once
 

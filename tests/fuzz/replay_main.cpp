@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // replay_main.cpp -- runs a fuzz target once on each file of the folders or files it is given,
 // so that a build without libFuzzer replays the corpus as an ordinary test.
 #include <cstddef>

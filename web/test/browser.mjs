@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // browser.mjs -- the built page served on the loopback and opened in the system's Chromium.
 //
 // Shared by the browser tests, the screenshot and the timing script. Nothing is downloaded:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // model.test.mjs -- the run's record read from a --json document, and the look-ups the page
 // makes in it (the forest after k merges, a code's path, decoding by hand). The fixture is the
 // build of " AENT ET" by treecoder, whose ties decide every code.

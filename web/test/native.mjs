@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // native.mjs -- the native treecoder and tablecoder of the release build, run on a text.
 //
 // What the page shows is checked against these runs. Each run happens in a fresh temporary

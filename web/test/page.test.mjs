@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // page.test.mjs -- the playground in headless Chromium (or Firefox) against the native programs.
 //
 // For each text of the table and each store, what the page shows must be what the native

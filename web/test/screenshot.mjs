@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // screenshot.mjs -- docs/playground.png: the built page on the sample text, as a class sees it.
 //
 // The build stands at its last merge, the two entries that join set apart, the tree fitted to

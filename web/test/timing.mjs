@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // timing.mjs -- how long the reader waits after an edit, and how the page answers meanwhile.
 //
 // A measurement, not a test: for the sample text (both stores), 1 MiB and 8 MiB, it presses a

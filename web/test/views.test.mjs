@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // views.test.mjs -- the readers of the answers' output, on outputs as the programs print them,
 // and numbers printed as printf prints them.
 import { describe, it } from "node:test";
