@@ -5,10 +5,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "alphabet.h"
+
+#ifdef HUFFMAN_JSON_VIEW
+#include <nlohmann/json.hpp>
+#endif
 
 namespace huffman {
 
@@ -112,6 +115,7 @@ void read_text_table(const std::string& text, code_table_reading& reading) {
     }
 }
 
+#ifdef HUFFMAN_JSON_VIEW
 void read_json_table(const std::string& text, code_table_reading& reading) {
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("table") ||
@@ -142,6 +146,12 @@ void read_json_table(const std::string& text, code_table_reading& reading) {
         reading.entries.push_back(std::move(entry));
     }
 }
+#else
+void read_json_table(const std::string&, code_table_reading& reading) {
+    reading.problem =
+        reading_problem{"", "a JSON table, which this build cannot read (it has no JSON library)"};
+}
+#endif
 
 // The first entry that repeats a symbol or whose code begins, or is begun by, an earlier one.
 std::optional<reading_problem> table_problem(const std::vector<code_table_entry>& entries) {

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,19 @@ struct table_row {
     std::int32_t order = 0;
     std::string code;
 };
+
+#ifdef HUFFMAN_JSON_VIEW
+inline constexpr bool json_view_built = true;
+#else
+inline constexpr bool json_view_built = false;
+#endif
+
+}  // namespace huffman
+
+#ifdef HUFFMAN_JSON_VIEW
+#include <nlohmann/json_fwd.hpp>
+
+namespace huffman {
 
 // A double as the document holds it: a number, or null for a NaN.
 nlohmann::ordered_json weight_json(double weight);
@@ -53,3 +65,4 @@ nlohmann::ordered_json summary_json(const code_figures& figures, const code_acco
 void print_json(std::FILE* out, const nlohmann::ordered_json& document);
 
 }  // namespace huffman
+#endif

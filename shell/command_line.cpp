@@ -18,6 +18,7 @@
 
 #include "coder_description.h"
 #include "version.h"
+#include "view_json.h"
 
 namespace huffman {
 
@@ -192,6 +193,10 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
             return std::nullopt;
         }
         case json_option:
+            if (!json_view_built) {
+                return "--json is not in this build, which has no JSON library "
+                       "(nlohmann-json3-dev)";
+            }
             settings.json = true;
             return std::nullopt;
         case width_option: {
@@ -363,17 +368,29 @@ void print_usage(std::FILE* out, const coder_description& program) {
     }
     std::fputs(
         "      --summary       entropy, average code length and where every bit comes\n"
-        "                      from\n"
-        "      --json          the table and the views asked for (all, if none) as one\n"
-        "                      JSON document\n"
+        "                      from\n",
+        out);
+    if (json_view_built) {
+        std::fputs(
+            "      --json          the table and the views asked for (all, if none) as one\n"
+            "                      JSON document\n",
+            out);
+    }
+    std::fputs(
         "      --width=N       fit the text views to N columns (default: the terminal's\n"
         "                      width, or 80)\n"
         "\n"
         "Decoding with a code table, instead of a run:\n"
         "      --decode-with=TABLE\n"
         "                      decode INPUT, a text of 0 and 1 characters (standard\n"
-        "                      input when absent or '-'), with the codes of TABLE:\n"
-        "                      the table that -qa1 prints, the document of --json, or\n"
+        "                      input when absent or '-'), with the codes of TABLE:\n",
+        out);
+    std::fputs(
+        json_view_built
+            ? "                      the table that -qa1 prints, the document of --json, or\n"
+            : "                      the table that -qa1 prints, or\n",
+        out);
+    std::fputs(
         "                      lines 'SYMBOL CODE' (space for the space)\n"
         "\n"
         "  -h, --help          show this help and exit\n"

@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +32,10 @@
 #include "statistics_store.h"
 #include "tree_view.h"
 #include "view_json.h"
+
+#ifdef HUFFMAN_JSON_VIEW
+#include <nlohmann/json.hpp>
+#endif
 
 namespace huffman {
 
@@ -213,6 +216,7 @@ int view_width(const run_settings& settings, std::FILE* console);
 [[nodiscard]] bool measure_encoding(run_input& input, const symbol_codes& codes,
                                     encode_result& measured, std::FILE* console);
 
+#ifdef HUFFMAN_JSON_VIEW
 // The JSON document of the views that `settings` ask for; of the table and all views when
 // --json is the only view asked for.
 template <statistics_store Store, const coder_description& program>
@@ -243,6 +247,7 @@ nlohmann::ordered_json views_document(const run_settings& settings, const Store&
     }
     return document;
 }
+#endif
 
 }  // namespace driver_detail
 
@@ -273,12 +278,14 @@ int run_views(const run_settings& settings, std::FILE* console) {
         }
         accounting = accounting_of(counts, codes, measured);
     }
+#ifdef HUFFMAN_JSON_VIEW
     if (settings.json) {
         print_json(console, driver_detail::views_document<Store, program>(
                                 settings, std::as_const(store), counts, record, huffman_root.get(),
                                 accounting));
         return EXIT_SUCCESS;
     }
+#endif
     const int width = driver_detail::view_width(settings, console);
     bool shown = false;
     const auto begin_view = [&] {

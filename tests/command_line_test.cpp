@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "coder_description.h"
+#include "view_json.h"
 
 namespace huffman {
 namespace {
@@ -79,7 +80,7 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"-j", "0"}, "IronHeel.txt -> IronHeel.encoded.txt j0"},
         {{"--threads=8", "--progress"}, "IronHeel.txt -> IronHeel.encoded.txt j8 progress"},
         {{"--no-progress"}, "IronHeel.txt -> IronHeel.encoded.txt no-progress"},
-        {{"--json", "--width=20"}, "IronHeel.txt -> IronHeel.encoded.txt json width20"},
+        {{"--trace", "--width=20"}, "IronHeel.txt -> IronHeel.encoded.txt trace width20"},
         {{"--width", "10000", "--trace"}, "IronHeel.txt -> IronHeel.encoded.txt trace width10000"},
         // The operand of --decode-with is the bits, standard input when there is none.
         {{"--decode-with=t.txt"}, "- -> IronHeel.encoded.txt stdin decode-with=t.txt"},
@@ -133,7 +134,7 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"--width=19"}, treecoder, "invalid width '19': 20 to 10000 columns"},
         {{"--width=10001"}, tablecoder, "invalid width '10001': 20 to 10000 columns"},
         {{"--width=wide"}, treecoder, "invalid width 'wide': 20 to 10000 columns"},
-        {{"--decode-with=t.txt", "--json"},
+        {{"--decode-with=t.txt", "--summary"},
          tablecoder,
          "--decode-with prints the decoded text, not the views"},
         {{"--decode-with=t.txt", "a", "b"}, treecoder, "one INPUT at most, not 'a' and 'b'"},
@@ -142,6 +143,18 @@ TEST(command_line, every_usage_error_names_its_problem) {
         const command_line line = parse(c.words, c.program);
         EXPECT_EQ(line.action, command_action::usage_error) << c.error;
         EXPECT_EQ(line.error, c.error);
+    }
+}
+
+TEST(command_line, json_is_a_view_where_the_build_has_the_json_library) {
+    const command_line line = parse({"--json"}, treecoder);
+    if (json_view_built) {
+        EXPECT_EQ(line.action, command_action::run) << line.error;
+        EXPECT_EQ(summary_of(line), "IronHeel.txt -> IronHeel.encoded.txt json");
+    } else {
+        EXPECT_EQ(line.action, command_action::usage_error);
+        EXPECT_EQ(line.error,
+                  "--json is not in this build, which has no JSON library (nlohmann-json3-dev)");
     }
 }
 

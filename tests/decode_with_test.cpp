@@ -12,6 +12,7 @@
 #include "file_io.h"
 #include "test_files.h"
 #include "test_texts.h"
+#include "view_json.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,9 @@ TEST_F(decode_with, the_table_and_the_encoded_file_of_a_run_decode_as_the_run_do
             const command_run table = run(program, {"-qa1", "-o", "bits.txt", "input.txt"});
             ASSERT_EQ(table.status, 0) << what;
             write_file(dir() / "table.txt", table.out);
-            write_file(dir() / "table.json", run(program, {"--json", "input.txt"}).out);
+            if (huffman::json_view_built) {
+                write_file(dir() / "table.json", run(program, {"--json", "input.txt"}).out);
+            }
             // The whole dialogue of answer 1, progress lines and question around the table.
             write_file(dir() / "dialogue.txt",
                        run(program, {"-a1", "-o", "bits.txt", "input.txt"}).out);
@@ -72,13 +75,16 @@ TEST_F(decode_with, the_table_and_the_encoded_file_of_a_run_decode_as_the_run_do
                 EXPECT_EQ(refused.status, 1);
                 continue;
             }
-            for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-                     {"--decode-with=table.txt", "bits.txt"},
-                     {"--decode-with", "table.json", "bits.txt"},
-                     {"--decode-with=table.txt", "-"},
-                     {"--decode-with=table.json"},
-                     {"--decode-with=dialogue.txt", "bits.txt"},
-                 }) {
+            std::vector<std::vector<std::string>> tables = {
+                {"--decode-with=table.txt", "bits.txt"},
+                {"--decode-with=table.txt", "-"},
+                {"--decode-with=dialogue.txt", "bits.txt"},
+            };
+            if (huffman::json_view_built) {
+                tables.push_back({"--decode-with", "table.json", "bits.txt"});
+                tables.push_back({"--decode-with=table.json"});
+            }
+            for (const std::vector<std::string>& arguments : tables) {
                 const command_run again = run(program, arguments, bits);
                 EXPECT_EQ(again.out, expected) << what << " " << arguments[0];
                 EXPECT_EQ(again.err, "") << what << " " << arguments[0];
@@ -123,6 +129,9 @@ TEST_F(decode_with, a_bad_table_is_refused_with_its_line_and_nothing_is_decoded)
     };
     write_file(dir() / "bits.txt", "0");
     for (const auto& c : cases) {
+        if (!huffman::json_view_built && c.table[0] == '{') {
+            continue;  // a build without the JSON library refuses every JSON table alike
+        }
         write_file(dir() / "table.txt", c.table);
         for (const std::string& program : programs) {
             const command_run refused = run(program, {"--decode-with=table.txt", "bits.txt"});

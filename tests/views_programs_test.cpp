@@ -16,6 +16,7 @@
 #include "file_io.h"
 #include "test_files.h"
 #include "test_texts.h"
+#include "view_json.h"
 #include "view_text.h"
 
 namespace fs = std::filesystem;
@@ -665,7 +666,11 @@ TEST_F(views_end_to_end, summary_and_json_on_several_threads_equal_one_thread) {
     }
     input(text);
     for (const std::string& program : programs) {
-        for (const char* option : {"--summary", "--json"}) {
+        std::vector<const char*> options = {"--summary"};
+        if (huffman::json_view_built) {
+            options.push_back("--json");
+        }
+        for (const char* option : options) {
             const std::string one = view(program, {option, "-j", "1", "input.txt"});
             // The digits, quotes, full stops and line breaks, which counting skips.
             const auto uncounted = std::count_if(text.begin(), text.end(), [](char c) {

@@ -3,10 +3,13 @@
 #include "letter_view.h"
 
 #include <cinttypes>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "view_text.h"
+
+#ifdef HUFFMAN_JSON_VIEW
+#include <nlohmann/json.hpp>
+#endif
 
 namespace huffman {
 
@@ -47,6 +50,7 @@ void print_below_dot(std::FILE* out, const letter_node* node, int id, int& next_
     }
 }
 
+#ifdef HUFFMAN_JSON_VIEW
 nlohmann::ordered_json node_json(const letter_node* node) {
     if (node == nullptr) {
         return nullptr;
@@ -57,6 +61,7 @@ nlohmann::ordered_json node_json(const letter_node* node) {
             {"left", node_json(node->left)},
             {"right", node_json(node->right)}};
 }
+#endif
 
 void rows_below(const letter_node* node, std::vector<table_row>& rows) {
     if (node == nullptr) {
@@ -96,7 +101,9 @@ void print_letter_view(const letter_root& root, view_format format, std::FILE* o
     }
 }
 
+#ifdef HUFFMAN_JSON_VIEW
 nlohmann::ordered_json letters_json(const letter_root& root) { return node_json(root.get()); }
+#endif
 
 std::vector<table_row> letter_rows(const letter_root& root) {
     std::vector<table_row> rows;

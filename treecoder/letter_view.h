@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdio>
-#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "letter_tree.h"
@@ -33,8 +32,10 @@ void print_letters_dot(std::FILE* out, const letter_node* root);
 void print_letter_view(const letter_root& root, view_format format, std::FILE* out,
                        int width = default_view_width);
 
+#ifdef HUFFMAN_JSON_VIEW
 // {"symbol", "count", "rank", "left", "right"} from the root down, null for no node.
 nlohmann::ordered_json letters_json(const letter_root& root);
+#endif
 
 // The rows of the statistics table, in the order print_letters prints them.
 std::vector<table_row> letter_rows(const letter_root& root);
