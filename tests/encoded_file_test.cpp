@@ -106,7 +106,7 @@ TEST(encoded_file, the_echo_through_descriptors_prints_what_the_buffered_one_pri
             int ends[2] = {-1, -1};
             std::string piped;
             std::jthread reader;
-            int console_descriptor = printed;
+            int console_descriptor = -1;
             if (kind == console_kind::appended_file) {
                 console_descriptor =
                     open(("/proc/self/fd/" + std::to_string(printed)).c_str(), O_WRONLY | O_APPEND);

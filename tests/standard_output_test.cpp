@@ -28,21 +28,21 @@ using standard_output = in_scratch_dir;
 TEST_F(standard_output, that_fails_or_is_closed_ends_the_run_with_status_1_and_one_line) {
     const struct {
         const char* name;
+        const char* reason;  // of the line on standard error
         std::vector<std::string> options;
         output_kind output;
-        const char* reason;  // of the line on standard error
-        bool encoded;        // the encoded file is written whole; false: the older one stays
+        bool encoded;  // the encoded file is written whole; false: the older one stays
     } cases[] = {
-        {"answer 1 to /dev/full", {"-qa1"}, output_kind::to_path, "No space left on device", true},
+        {"answer 1 to /dev/full", "No space left on device", {"-qa1"}, output_kind::to_path, true},
         // The echo's flush is the first to fail: its reason, not the error flag a later check
         // would find.
         {"answer 2 to /dev/full",
+         "No space left on device",
          {"-qa2", "-y"},
          output_kind::to_path,
-         "No space left on device",
          true},
-        {"answer 1 closed", {"-qa1"}, output_kind::closed, "Bad file descriptor", false},
-        {"answer 2 closed", {"-qa2", "-y"}, output_kind::closed, "Bad file descriptor", false},
+        {"answer 1 closed", "Bad file descriptor", {"-qa1"}, output_kind::closed, false},
+        {"answer 2 closed", "Bad file descriptor", {"-qa2", "-y"}, output_kind::closed, false},
     };
     for (const fs::path& program : programs) {
         const std::string name = program.filename().string();
@@ -52,7 +52,7 @@ TEST_F(standard_output, that_fails_or_is_closed_ends_the_run_with_status_1_and_o
             write_file(dir() / "book.encoded.txt", older_encoded);
             run_setup healthy;
             healthy.arguments = c.options;
-            healthy.arguments.push_back("book.txt");
+            healthy.arguments.emplace_back("book.txt");
             const program_run reference = run_program(program, dir(), healthy);
             ASSERT_EQ(reference.status, 0);
             ASSERT_FALSE(reference.output.empty());
