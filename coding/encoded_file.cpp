@@ -2,9 +2,11 @@
 // encoded_file.cpp -- the three operations on the encoded text, over streams in large blocks.
 #include "encoded_file.h"
 
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/sendfile.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -38,14 +40,18 @@ void encode_into(std::span<const unsigned char> block, const pair_codes& table,
     }
 }
 
-// The echo goes in steps of this size, so that the progress display moves.
-constexpr std::size_t copy_step = std::size_t{8} << 20;
-
 // Copies `encoded` from where it stands to its end onto `console` inside the kernel
 // (copy_file_range to a regular file, sendfile to a pipe, a device or a socket), so that the
 // code characters never pass through this process. Leaves `encoded` where the copy stopped
 // and gives false when the kernel cannot or did not copy it all: the buffered copy then goes
 // on from there, and meets any read or write error again itself.
+#ifdef __EMSCRIPTEN__
+// The page's C library has neither call; its files are memory, copied as fast either way.
+bool copy_in_kernel(std::FILE*, std::FILE*, progress_meter*) { return false; }
+#else
+// The echo goes in steps of this size, so that the progress display moves.
+constexpr std::size_t copy_step = std::size_t{8} << 20;
+
 bool copy_in_kernel(std::FILE* encoded, std::FILE* console, progress_meter* meter) {
     const int from = fileno(encoded);
     const int to = fileno(console);
@@ -75,6 +81,7 @@ bool copy_in_kernel(std::FILE* encoded, std::FILE* console, progress_meter* mete
     // The stream's own position and buffer know nothing of the copy.
     return fseeko(encoded, offset, SEEK_SET) == 0 && copied;
 }
+#endif
 
 }  // namespace
 
