@@ -243,6 +243,12 @@ void report_parallel(benchmark::State& state, int threads) {
     state.counters["threads"] = threads;
 }
 
+// The parallel passes on one, two, four and eight threads and on every core (-j 0), timed by
+// the wall clock, since their CPU time is spread over the threads.
+void over_thread_counts(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void count_in_parallel_threads(benchmark::State& state) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));
     const parallel_shape shape = shape_for(files().text.size(), threads);
@@ -255,14 +261,7 @@ void count_in_parallel_threads(benchmark::State& state) {
     }
     report_parallel(state, shape.threads);
 }
-BENCHMARK(count_in_parallel_threads)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(count_in_parallel_threads)->Apply(over_thread_counts);
 
 void encode_in_parallel_threads(benchmark::State& state) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));
@@ -285,14 +284,7 @@ void encode_in_parallel_threads(benchmark::State& state) {
     }
     report_parallel(state, shape.threads);
 }
-BENCHMARK(encode_in_parallel_threads)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(encode_in_parallel_threads)->Apply(over_thread_counts);
 
 void decode_in_parallel_threads(benchmark::State& state) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));
@@ -306,14 +298,7 @@ void decode_in_parallel_threads(benchmark::State& state) {
     }
     report_parallel(state, threads);
 }
-BENCHMARK(decode_in_parallel_threads)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(decode_in_parallel_threads)->Apply(over_thread_counts);
 
 // The echo of the 128 MiB text's encoded file to /dev/null: through the kernel, as the
 // programs echo onto a file, a pipe or a device, and through the process's own buffers, as

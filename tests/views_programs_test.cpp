@@ -114,6 +114,23 @@ class views_end_to_end : public in_scratch_dir {
     }
 };
 
+// The ancestors' columns at the start of a drawn line ("│    " while a sibling is still to come,
+// five blanks after the last one): how many, with `at` moved past them.
+std::size_t ancestor_columns(const std::string& line, std::size_t& at) {
+    const std::string bar = "│    ";
+    const std::string blank = "     ";
+    std::size_t depth = 0;
+    for (;; ++depth) {
+        if (line.compare(at, bar.size(), bar) == 0) {
+            at += bar.size();
+        } else if (line.compare(at, blank.size(), blank) == 0) {
+            at += blank.size();
+        } else {
+            return depth;
+        }
+    }
+}
+
 // One line of a text drawing: the marks of the branches from the root down to it, and its text.
 struct drawn_node {
     std::string path;
@@ -123,23 +140,12 @@ struct drawn_node {
 // Reads a drawing back: below the root line each line is the ancestors' columns ("│    " while a
 // sibling is still to come, five blanks after the last one) and a branch "├─M─ " or "└─M─ ".
 std::vector<drawn_node> read_drawing(const std::string& drawing) {
-    const std::string bar = "│    ";
-    const std::string blank = "     ";
     const std::string dash = "─";
     std::vector<drawn_node> nodes;
     std::string path;
     for (const std::string& line : lines_of(drawing)) {
         std::size_t at = 0;
-        std::size_t depth = 0;
-        for (;; ++depth) {
-            if (line.compare(at, bar.size(), bar) == 0) {
-                at += bar.size();
-            } else if (line.compare(at, blank.size(), blank) == 0) {
-                at += blank.size();
-            } else {
-                break;
-            }
-        }
+        const std::size_t depth = ancestor_columns(line, at);
         if (line.compare(at, 3, "├") == 0 || line.compare(at, 3, "└") == 0) {
             EXPECT_EQ(line.compare(at + 3, dash.size(), dash), 0) << line;
             const char mark = line[at + 3 + dash.size()];
@@ -532,8 +538,6 @@ std::string joined_trace(const std::string& trace) {
 // (each cut node's line ends with "(see below)", and the blocks below begin with the cut
 // nodes, in the order cut) or wrapped its labels (onto lines that carry on two columns in).
 std::map<std::string, std::string> whole_drawing(const std::string& drawing) {
-    const std::string bar = "│    ";
-    const std::string blank = "     ";
     const std::string marker = " (see below)";
     std::map<std::string, std::string> nodes;
     std::vector<std::string> cuts;  // the paths of the cut nodes, in the order cut
@@ -554,16 +558,7 @@ std::map<std::string, std::string> whole_drawing(const std::string& drawing) {
             continue;
         }
         std::size_t at = 0;
-        std::size_t depth = 0;
-        for (;; ++depth) {
-            if (line.compare(at, bar.size(), bar) == 0) {
-                at += bar.size();
-            } else if (line.compare(at, blank.size(), blank) == 0) {
-                at += blank.size();
-            } else {
-                break;
-            }
-        }
+        const std::size_t depth = ancestor_columns(line, at);
         const bool branch = line.compare(at, 3, "├") == 0 || line.compare(at, 3, "└") == 0;
         const bool root = at == 0 && !branch && !line.starts_with("  ") && !line.starts_with("│ ");
         const auto note_cut = [&] {
