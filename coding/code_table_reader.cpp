@@ -23,13 +23,28 @@ std::string shown_symbol(char symbol) {
     return symbol == space_symbol ? std::string("the space") : std::string(1, symbol);
 }
 
-// A character as a message can show it.
+// A character as a message can show it, named where a beginner would not know it by its code.
 std::string shown_character(char c) {
     if (c >= ' ' && c <= '~') {
         return std::string("'") + c + "'";
     }
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
+    if (c == '\r') {
+        return "a carriage return (as a Windows line end has)";
+    }
+    if (c == '\n') {
+        return "a line end";
+    }
+    if (c == '\t') {
+        return "a tab";
+    }
+    if (c == '\0') {
+        return "a NUL byte";
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    char escaped[48];
+    std::snprintf(escaped, sizeof escaped,
+                  byte < 0x80 ? "a control character (\\x%02x)" : "the byte \\x%02x (not ASCII)",
+                  byte);
     return escaped;
 }
 
@@ -231,16 +246,23 @@ bool table_decoder::take(std::span<const char> bits, std::string* text) {
             return false;
         }
         ++position_;
-        if (line_end_ || (c != '0' && c != '1' && c != '\n')) {
-            // Only the last character may be the line end: one after it is the fault.
-            const char shown = line_end_ ? '\n' : c;
-            const std::uint64_t where = line_end_ ? position_ - 1 : position_;
+        // The bits may end in one line end, "\n" or "\r\n": nothing may follow it, and a
+        // carriage return only comes right before its line feed.
+        const bool line_feed = c == '\n' && !line_ended_;
+        const bool carriage_return = c == '\r' && line_end_length_ == 0;
+        if (line_ended_ || (line_end_length_ == 1 && !line_feed) ||
+            (c != '0' && c != '1' && !line_feed && !carriage_return)) {
+            // After a line end, the line end itself is the fault: it was not the last.
+            const bool after_line_end = line_end_length_ > 0;
+            const char shown = line_ended_ ? '\n' : after_line_end ? '\r' : c;
+            const std::uint64_t where = position_ - static_cast<std::uint64_t>(after_line_end);
             problem_ = reading_problem{"bit " + std::to_string(where),
                                        shown_character(shown) + " is neither 0 nor 1"};
             return false;
         }
-        if (c == '\n') {
-            line_end_ = true;
+        if (line_feed || carriage_return) {
+            ++line_end_length_;
+            line_ended_ = line_feed;
             continue;
         }
         code_so_far_ += c;
@@ -264,8 +286,12 @@ bool table_decoder::take(std::span<const char> bits, std::string* text) {
 }
 
 bool table_decoder::finish() {
+    if (!problem_ && line_end_length_ > 0 && !line_ended_) {
+        problem_ = reading_problem{"bit " + std::to_string(position_),
+                                   shown_character('\r') + " is neither 0 nor 1"};
+    }
     if (!problem_ && at_ != 0) {
-        const std::uint64_t end = position_ - (line_end_ ? 1 : 0);
+        const std::uint64_t end = position_ - static_cast<std::uint64_t>(line_end_length_);
         problem_ = reading_problem{bits_place(code_start_ + 1, end),
                                    "the bits end inside a code, after '" + code_so_far_ + "'"};
     }

@@ -42,11 +42,11 @@ struct code_table_reading {
 // begins another (the table is then no prefix code, and its bits could be read two ways).
 code_table_reading read_code_table(const std::string& text);
 
-// Decodes a string of bits, characters '0' and '1' and at most one line end after the last,
-// handed over in blocks of any size, with the codes of a table that read_code_table took
-// without a problem. A problem for any other character, for bits that begin no code, and for
-// bits that end inside a code; the first problem stops the decoding. So that nothing passes
-// for decoded before the whole string is known good, a caller may decode twice: once without
+// Decodes a string of bits, characters '0' and '1' and at most one line end ("\n" or "\r\n")
+// after the last, handed over in blocks of any size, with the codes of a table that
+// read_code_table took without a problem. A problem for any other character, for bits that begin no
+// code, and for bits that end inside a code; the first problem stops the decoding. So that nothing
+// passes for decoded before the whole string is known good, a caller may decode twice: once without
 // a text, to check, then with one.
 class table_decoder {
   public:
@@ -72,7 +72,8 @@ class table_decoder {
     std::uint64_t position_ = 0;    // the bits taken so far
     std::uint64_t code_start_ = 0;  // where the code being read began
     std::string code_so_far_;       // its bits (at most the longest code)
-    bool line_end_ = false;         // a line end was taken: nothing may follow it
+    int line_end_length_ = 0;       // the characters of the final line end taken so far
+    bool line_ended_ = false;       // its "\n" was taken: nothing may follow
     std::optional<reading_problem> problem_;
 };
 

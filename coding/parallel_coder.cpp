@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "block_stream.h"
@@ -93,14 +94,28 @@ std::int64_t read_at(int descriptor, unsigned char* buffer, std::size_t length,
     return static_cast<std::int64_t>(got);
 }
 
+// Starts `work(k)` on a thread of its own for k from `first` while k < `count`, as many as the
+// system lets start: a thread that cannot (a memory or process limit) is no failure, since the
+// work is shared out as it is taken, and the threads that did start take it all.
+template <class Work>
+std::vector<std::jthread> start_threads(int first, int count, const Work& work) {
+    std::vector<std::jthread> started;
+    for (int k = first; k < count; ++k) {
+        try {
+            started.emplace_back(work, static_cast<std::size_t>(k));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    return started;
+}
+
 // Runs `work(k)` for k from 0 to `count` - 1 on as many threads, the calling one among them
-// as 0, and waits for all of them.
+// as 0, and waits for all of them. Every `work` takes its share of the work from a common
+// counter, so fewer threads than asked for do the same work.
 template <class Work>
 void run_threads(int count, const Work& work) {
-    std::vector<std::jthread> others;
-    for (int k = 1; k < count; ++k) {
-        others.emplace_back(work, static_cast<std::size_t>(k));
-    }
+    const std::vector<std::jthread> others = start_threads(1, count, work);
     work(std::size_t{0});
 }
 
@@ -512,6 +527,11 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
         slots[k].free_for = k;
     }
     const auto texts = buffers_for<unsigned char>(static_cast<int>(workers) + 1, thread_block_size);
+    const auto decode_chunk = [&](std::size_t chunk, chunk_slot& slot, unsigned char* text) {
+        const std::uint64_t begin = chunk * shape.range_size;
+        decode_speculatively(machine, encoded, begin,
+                             std::min<std::uint64_t>(begin + chunk_size, size), text, slot);
+    };
     std::atomic<std::size_t> next{0};
     const auto work = [&](std::size_t worker) {
         unsigned char* const text = texts.get() + worker * thread_block_size;
@@ -524,9 +544,7 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
                     return;
                 }
             }
-            const std::uint64_t begin = chunk * shape.range_size;
-            decode_speculatively(machine, encoded, begin,
-                                 std::min<std::uint64_t>(begin + chunk_size, size), text, slot);
+            decode_chunk(chunk, slot, text);
             {
                 const std::lock_guard held(slot.lock);
                 slot.holds = chunk;
@@ -534,10 +552,7 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
             slot.changed.notify_all();
         }
     };
-    std::vector<std::jthread> threads;
-    for (std::size_t k = 0; k < workers; ++k) {
-        threads.emplace_back(work, k);
-    }
+    std::vector<std::jthread> threads = start_threads(0, static_cast<int>(workers), work);
     unsigned char* const text = texts.get() + workers * thread_block_size;
     const auto scratch = std::make_unique_for_overwrite<char[]>(
         decoded_bound(std::max(thread_block_size, sync_steps * sync_step)));
@@ -545,7 +560,11 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
     decoder_state state = 0;
     for (std::size_t chunk = 0; chunk < chunks && read; ++chunk) {
         chunk_slot& slot = slots[chunk % slots.size()];
-        {
+        if (threads.empty()) {
+            // Not one decoding thread could start: this one decodes each chunk before printing
+            // it, the joins the same.
+            decode_chunk(chunk, slot, text);
+        } else {
             std::unique_lock held(slot.lock);
             slot.changed.wait(held, [&] { return slot.holds == chunk; });
         }

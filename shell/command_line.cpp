@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "coder_description.h"
+#include "output_target.h"
 #include "version.h"
 #include "view_json.h"
 
@@ -266,6 +267,18 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
         if (settings.wants_views()) {
             return usage_error("--decode-with prints the decoded text, not the views");
         }
+        // It prints what it decodes and nothing else: no file to write, no question to answer.
+        const char* const not_for_decoding = output_given && settings.files.encoded_is_stdout
+                                                 ? "--stdout (-c)"
+                                             : output_given    ? "--output (-o)"
+                                             : settings.answer ? "--answer (-a)"
+                                             : settings.decode ? "--decode (-y) or --no-decode (-n)"
+                                                               : nullptr;
+        if (not_for_decoding != nullptr) {
+            return usage_error(std::string("--decode-with prints the decoded text and writes no "
+                                           "file: ") +
+                               not_for_decoding + " does not apply");
+        }
         // The operand is the file of bits; standard input when there is none.
         settings.files.input = argc - optind == 1 ? argv[optind] : "-";
         settings.files.input_is_stdin = settings.files.input == "-";
@@ -277,6 +290,18 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
         if (!output_given && !settings.files.input_is_stdin) {
             settings.files.encoded = encoded_name_of(settings.files.input);
         }
+    }
+    if (output_given && !settings.files.encoded_is_stdout &&
+        descriptor_named(settings.files.encoded) == 0) {
+        return usage_error("the encoded file cannot be standard input ('" + settings.files.encoded +
+                           "'): give --output (-o) another file, or "
+                           "--stdout (-c)");
+    }
+    if (!output_given && !settings.files.input_is_stdin && !settings.wants_views() &&
+        in_system_folder(settings.files.encoded)) {
+        return usage_error("INPUT '" + settings.files.input +
+                           "' is in a system folder, where its encoded file cannot go: give "
+                           "--output (-o) or --stdout (-c)");
     }
     if (settings.files.input_is_stdin && !settings.wants_views() &&
         !settings.files.encoded_is_stdout) {

@@ -3,8 +3,10 @@
 #include "driver.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -13,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
+#include <system_error>
 
 #include "block_stream.h"
 #include "code_decoder.h"
@@ -31,7 +35,6 @@ namespace huffman::driver_detail {
 namespace {
 
 constexpr char changed_reason[] = "changed while it was being coded";
-constexpr char same_as_input_reason[] = "is the input itself";
 
 // A name as one line of a message can hold it: as given, unless it holds a control character,
 // a line end among them; then quoted as a shell's $'...' reads it back, so that the message
@@ -94,11 +97,34 @@ void report_output_failure(const run_input& input, std::FILE* console, const cha
     report_failure(input, console, input.files->encoded, reason);
 }
 
-// Whether a second pass could read the file again from its start: not so for a pipe, a FIFO,
-// a socket or a device.
+// Whether the file system of `descriptor` makes its files up as they are read (/proc, /sys and
+// their kind): their reported size is no length, and a second read may give another text.
+bool made_up_when_read(int descriptor) {
+    struct statfs system {};
+    if (fstatfs(descriptor, &system) != 0) {
+        return false;
+    }
+    switch (system.f_type) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether a second pass could read the file again from its start, and its size is its length:
+// not so for a pipe, a FIFO, a socket or a device, nor for a file that says it is empty (the
+// files of /proc and /sys do) or whose file system makes it up.
 bool can_be_read_twice(std::FILE* file) {
     struct stat status {};
-    return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+           !made_up_when_read(fileno(file));
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -139,7 +165,11 @@ class stage_progress {
                            (mode == progress_display::automatic && isatty(STDERR_FILENO) == 1 &&
                             !(prints_on_console && isatty(STDOUT_FILENO) == 1));
         if (shown) {
-            reporter_.emplace(stderr, stage, size_of(file), meter_);
+            try {
+                reporter_.emplace(stderr, stage, size_of(file), meter_);
+            } catch (const std::system_error&) {
+                // No thread to draw it: the stage runs all the same, unwatched.
+            }
         }
     }
     progress_meter* meter() { return reporter_ ? &meter_ : nullptr; }
@@ -435,17 +465,12 @@ bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate, 
                                                    : fileno(input.source.get());
     // What the console holds goes out before an encoded text that may go to the same place.
     std::fflush(console);
-    opened_output encoded = files.encoded_is_stdout
-                                ? open_encoded_stdout(users_input)
-                                : open_encoded_output(files.encoded.c_str(), users_input);
-    if (encoded.status != output_status::ok) {
-        report_output_failure(input, console,
-                              encoded.status == output_status::same_as_input ? same_as_input_reason
-                                                                             : reason_of(errno));
-        return false;
-    }
-    if (!encoded.file.reserve(encoded_length(input, codes))) {
-        report_output_failure(input, console, reason_of(errno));
+    opened_output encoded =
+        files.encoded_is_stdout
+            ? open_encoded_stdout(users_input)
+            : open_encoded_output(files.encoded, users_input, encoded_length(input, codes));
+    if (encoded.failure) {
+        report_output_failure(input, console, encoded.failure->text());
         return false;
     }
     encode_result result;
@@ -475,8 +500,8 @@ bool write_encoded(run_input& input, const symbol_codes& codes, bool show_rate, 
         return false;
     }
     // A full disk may show only when the file is closed, so the rate waits for the close.
-    if (encoded.file.finish(contents) != output_status::ok) {
-        report_output_failure(input, console, reason_of(errno));
+    if (const std::optional<output_failure> failure = encoded.file.finish(contents)) {
+        report_output_failure(input, console, failure->text());
         return false;
     }
     if (show_rate) {
@@ -578,6 +603,15 @@ bool measure_encoding(run_input& input, const symbol_codes& codes, encode_result
     return true;
 }
 
+int failed_by_system(const char* program_name, const std::exception& failure) {
+    std::fflush(stdout);
+    const char* const reason = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr
+                                   ? std::strerror(ENOMEM)
+                                   : failure.what();
+    std::fprintf(stderr, "%s: %s\n", program_name, reason);
+    return EXIT_FAILURE;
+}
+
 int end_of_output(const char* program_name, std::FILE* console, stream_failure console_failure,
                   int status) {
     if (!console_failure) {
@@ -596,78 +630,71 @@ namespace huffman {
 
 namespace {
 
-// The whole of `file`, or nothing when a read fails.
-std::optional<std::string> whole_text(std::FILE* file) {
+// A real code table, even the --json document of a long text with every view, is a few hundred
+// KiB at most; a file past this is no table, and reading on would only fill the memory (a table
+// from /dev/zero, say).
+constexpr std::size_t most_table_bytes = std::size_t{4} << 20;
+
+void report_decoding_failure(const char* program_name, const std::string& name,
+                             const std::string& what) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_name, driver_detail::shown_name(name).c_str(),
+                 what.c_str());
+}
+
+void report_problem(const char* program_name, const std::string& name,
+                    const reading_problem& problem) {
+    report_decoding_failure(
+        program_name, name,
+        problem.place.empty() ? problem.what : problem.place + ": " + problem.what);
+}
+
+const char* read_reason(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+// The text of the table file `name`, up to most_table_bytes; a line on standard error and
+// nothing when it cannot be read or is larger.
+std::optional<std::string> read_table(const char* program_name, const std::string& name) {
+    errno = 0;
+    const unique_file opened(std::fopen(name.c_str(), "re"));
+    if (!opened) {
+        report_decoding_failure(program_name, name, read_reason(errno));
+        return std::nullopt;
+    }
     std::string text;
     char block[1 << 16];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    for (std::size_t got; text.size() <= most_table_bytes &&
+                          (got = std::fread(block, 1, sizeof block, opened.get())) > 0;) {
         text.append(block, got);
     }
-    if (std::ferror(file) != 0) {
+    if (std::ferror(opened.get()) != 0) {
+        report_decoding_failure(program_name, name, read_reason(errno));
+        return std::nullopt;
+    }
+    if (text.size() > most_table_bytes) {
+        report_decoding_failure(program_name, name,
+                                "larger than " + std::to_string(most_table_bytes >> 20) +
+                                    " MiB, which no code table is");
         return std::nullopt;
     }
     return text;
 }
 
-// The text of the file `name`; a line on standard error and nothing when it cannot be read.
-std::optional<std::string> read_named(const char* program_name, const std::string& name) {
-    errno = 0;
-    const unique_file opened(std::fopen(name.c_str(), "r"));
-    std::optional<std::string> text;
-    if (opened) {
-        text = whole_text(opened.get());
-    }
-    if (!text) {
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, name.c_str(),
-                     errno != 0 ? std::strerror(errno) : "read error");
-    }
-    return text;
-}
-
-void report_problem(const char* program_name, const std::string& name,
-                    const reading_problem& problem) {
-    std::fprintf(stderr, "%s: %s: %s%s%s\n", program_name, name.c_str(), problem.place.c_str(),
-                 problem.place.empty() ? "" : ": ", problem.what.c_str());
-}
-
-// The bits of --decode-with open for two passes: the file named, or standard input copied to
-// an unnamed temporary file (a pipe cannot be read twice). A line on standard error and nullptr
-// when it cannot be opened or copied.
-unique_file open_bits(const char* program_name, const run_settings& settings) {
-    const run_files& files = settings.files;
-    if (files.input_is_stdin) {
-        return driver_detail::spooled_standard_input(settings, program_name);
-    }
-    errno = 0;
-    unique_file bits(std::fopen(files.input.c_str(), "r"));
-    if (!bits) {
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, files.input.c_str(),
-                     errno != 0 ? std::strerror(errno) : "read error");
-    }
-    return bits;
-}
-
-// Runs the bits of the open `bits` from its start through `decoder`, appending to `text` (unless
-// nullptr) and printing it on `console` block by block. False when a read fails.
-bool decode_blocks(std::FILE* bits, table_decoder& decoder, std::FILE* console, bool print) {
+// Decodes `bits` from where it stands through `decoder`, printing the text on `console` block by
+// block. False when a read fails.
+bool decode_and_print(std::FILE* bits, table_decoder& decoder, std::FILE* console) {
     std::string text;
     errno = 0;
-    return std::fseek(bits, 0, SEEK_SET) == 0 &&
-           for_each_block(bits, [&](std::span<const unsigned char> block) {
-               decoder.take({reinterpret_cast<const char*>(block.data()), block.size()},
-                            print ? &text : nullptr);
-               if (print) {
-                   std::fwrite(text.data(), 1, text.size(), console);
-                   text.clear();
-               }
-           });
+    return for_each_block(bits, [&](std::span<const unsigned char> block) {
+        decoder.take({reinterpret_cast<const char*>(block.data()), block.size()}, &text);
+        std::fwrite(text.data(), 1, text.size(), console);
+        text.clear();
+    });
 }
 
 }  // namespace
 
 int run_decode_with(const char* program_name, const run_settings& settings, std::FILE* console) {
     const std::string& table_name = *settings.decode_with;
-    const std::optional<std::string> table_text = read_named(program_name, table_name);
+    const std::optional<std::string> table_text = read_table(program_name, table_name);
     if (!table_text) {
         return EXIT_FAILURE;
     }
@@ -678,23 +705,65 @@ int run_decode_with(const char* program_name, const run_settings& settings, std:
     }
     const run_files& files = settings.files;
     const std::string bits_name = files.input_is_stdin ? "standard input" : files.input;
-    const unique_file bits = open_bits(program_name, settings);
-    if (!bits) {
+    if (files.input_is_stdin && files.input_was_closed) {
+        report_decoding_failure(program_name, bits_name, std::strerror(EBADF));
         return EXIT_FAILURE;
     }
-    // A first pass checks the whole string, so that nothing is printed as decoded from bits
-    // that turn out bad; the second decodes and prints, block by block, in flat memory.
-    for (const bool print : {false, true}) {
-        table_decoder decoder(table.entries);
-        if (!decode_blocks(bits.get(), decoder, console, print)) {
-            std::fprintf(stderr, "%s: %s: %s\n", program_name, bits_name.c_str(),
-                         errno != 0 ? std::strerror(errno) : "read error");
+    unique_file named;
+    if (!files.input_is_stdin) {
+        named.reset(std::fopen(files.input.c_str(), "re"));
+        if (!named) {
+            report_decoding_failure(program_name, bits_name, read_reason(errno));
             return EXIT_FAILURE;
         }
-        if (!decoder.finish()) {
-            report_problem(program_name, bits_name, *decoder.problem());
+    }
+    std::FILE* const source = named ? named.get() : stdin;
+    // The first pass checks every bit as it is read, so that nothing is printed as decoded from
+    // bits that turn out bad, and stops at the first fault, so that endless bits (/dev/zero,
+    // `yes 2`) end at once. A pipe, a FIFO or a device is kept meanwhile in an unnamed
+    // temporary file for the second pass, which decodes and prints.
+    unique_file spool;
+    if (!driver_detail::can_be_read_twice(source)) {
+        const std::string folder = driver_detail::temporary_folder();
+        spool = driver_detail::unnamed_file_in(folder);
+        if (!spool) {
+            report_decoding_failure(program_name, bits_name,
+                                    "cannot be stored in " + driver_detail::shown_name(folder) +
+                                        ": " + read_reason(errno));
             return EXIT_FAILURE;
         }
+    }
+    table_decoder checker(table.entries);
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
+    for (std::size_t got = io_block_size; got == io_block_size;) {
+        errno = 0;
+        got = std::fread(buffer.get(), 1, io_block_size, source);
+        if (!checker.take({reinterpret_cast<const char*>(buffer.get()), got}, nullptr)) {
+            break;
+        }
+        if (spool && std::fwrite(buffer.get(), 1, got, spool.get()) != got) {
+            report_decoding_failure(
+                program_name, bits_name,
+                "cannot be stored in " +
+                    driver_detail::shown_name(driver_detail::temporary_folder()) + ": " +
+                    read_reason(errno));
+            return EXIT_FAILURE;
+        }
+    }
+    if (std::ferror(source) != 0) {
+        report_decoding_failure(program_name, bits_name, read_reason(errno));
+        return EXIT_FAILURE;
+    }
+    if (!checker.finish()) {
+        report_problem(program_name, bits_name, *checker.problem());
+        return EXIT_FAILURE;
+    }
+    std::FILE* const again = spool ? spool.get() : source;
+    table_decoder decoder(table.entries);
+    if (std::fflush(again) != 0 || std::fseek(again, 0, SEEK_SET) != 0 ||
+        !decode_and_print(again, decoder, console)) {
+        report_decoding_failure(program_name, bits_name, read_reason(errno));
+        return EXIT_FAILURE;
     }
     std::fputc('\n', console);
     return EXIT_SUCCESS;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -327,12 +328,15 @@ int run_decode_with(const char* program_name, const run_settings& settings, std:
 // The exit status of a usage error.
 inline constexpr int usage_failure = 2;
 
-// A whole program: reads the command line, then shows the help or the version, prints the
-// views asked for, or runs the dialogue on the standard streams. Returns the exit status: 0, 1
-// when a file could not be read or written, 2 for a usage error (told on standard error, before
-// any file is opened).
+namespace driver_detail {
+
+// The memory a run could not have, or another failure of the system that ends it, told as every
+// failure is: one line on standard error, status 1. Whatever the run held is released on the way
+// out, a new encoded file that had no name yet with it.
+int failed_by_system(const char* program_name, const std::exception& failure);
+
 template <statistics_store Store, const coder_description& program>
-int run_program(int argc, char* argv[]) {
+int run_program_steps(int argc, char* argv[]) {
     // The parser offers --letters exactly when the store can draw them.
     static_assert(program.letter_view == letter_view_store<Store>);
     command_line line = parse_command_line(argc, argv, program);
@@ -370,6 +374,21 @@ int run_program(int argc, char* argv[]) {
     // Before any file is written, so that no ending by a signal leaves half of one.
     install_interrupt_cleanup();
     return run_coder<Store, program>(line.settings, stdin, stdout);
+}
+
+}  // namespace driver_detail
+
+// A whole program: reads the command line, then shows the help or the version, prints the
+// views asked for, or runs the dialogue on the standard streams. Returns the exit status: 0, 1
+// when a file could not be read or written, 2 for a usage error (told on standard error, before
+// any file is opened).
+template <statistics_store Store, const coder_description& program>
+int run_program(int argc, char* argv[]) {
+    try {
+        return driver_detail::run_program_steps<Store, program>(argc, argv);
+    } catch (const std::exception& failure) {
+        return driver_detail::failed_by_system(program.name, failure);
+    }
 }
 
 }  // namespace huffman

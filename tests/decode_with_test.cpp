@@ -151,8 +151,15 @@ TEST_F(decode_with, bad_bits_are_refused_with_their_position_and_nothing_is_deco
     } cases[] = {
         {"E 0\nT 10\nA 11\n", "0120", "bit 3: '2' is neither 0 nor 1"},
         {"E 0\nT 10\nA 11\n", "0 1", "bit 2: ' ' is neither 0 nor 1"},
-        {"E 0\nT 10\nA 11\n", "010\n\n", "bit 4: \\x0a is neither 0 nor 1"},
-        {"E 0\nT 10\nA 11\n", std::string("01\0", 3), "bit 3: \\x00 is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", "010\n\n", "bit 4: a line end is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", "010\r",
+         "bit 4: a carriage return (as a Windows line end has) "
+         "is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", "01\r0\r\n",
+         "bit 3: a carriage return (as a Windows line "
+         "end has) is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", "010\r\n1", "bit 5: a line end is neither 0 nor 1"},
+        {"E 0\nT 10\nA 11\n", std::string("01\0", 3), "bit 3: a NUL byte is neither 0 nor 1"},
         {"E 0\nT 10\nA 11\n", "0101", "bit 4: the bits end inside a code, after '1'"},
         {"E 0\nT 100\nA 11\n", "010", "bits 2 to 3: the bits end inside a code, after '10'"},
         {"E 0\nT 10\n", "0110", "bits 2 to 3: '11' begins no code of the table"},
@@ -200,6 +207,31 @@ TEST_F(decode_with, files_that_cannot_be_read_and_misuse) {
          "treecoder: option '--decode-with' needs a value (see 'treecoder "
          "--help')\n",
          2},
+        // Names are quoted as every message quotes them.
+        {{"--decode-with=table.txt", "line\nbreak"},
+         "treecoder: $'line\\nbreak': No such file or directory\n",
+         1},
+        // The table is read up to a size no table has, and refused past it.
+        {{"--decode-with=/dev/zero", "table.txt"},
+         "treecoder: /dev/zero: larger than 4 MiB, which no code table is\n",
+         1},
+        // It prints what it decodes, nothing else, and asks nothing.
+        {{"--decode-with=table.txt", "-o", "out.txt"},
+         "treecoder: --decode-with prints the decoded text and writes no file: --output (-o) "
+         "does not apply (see 'treecoder --help')\n",
+         2},
+        {{"--decode-with=table.txt", "-c"},
+         "treecoder: --decode-with prints the decoded text and writes no file: --stdout (-c) "
+         "does not apply (see 'treecoder --help')\n",
+         2},
+        {{"--decode-with=table.txt", "-a", "1"},
+         "treecoder: --decode-with prints the decoded text and writes no file: --answer (-a) "
+         "does not apply (see 'treecoder --help')\n",
+         2},
+        {{"--decode-with=table.txt", "-n"},
+         "treecoder: --decode-with prints the decoded text and writes no file: --decode (-y) "
+         "or --no-decode (-n) does not apply (see 'treecoder --help')\n",
+         2},
     };
     for (const auto& c : cases) {
         const command_run refused = run(treecoder, c.arguments);
@@ -207,6 +239,57 @@ TEST_F(decode_with, files_that_cannot_be_read_and_misuse) {
         EXPECT_EQ(refused.out, "") << c.arguments[0];
         EXPECT_EQ(refused.status, c.status) << c.arguments[0];
     }
+}
+
+// Bits that never end, from a device or a pipe, are refused at their first bad character, not
+// read to their end: the run ends at once with status 1 and the place. Under a file size limit,
+// so that a fault that stores the endless bits fails in seconds rather than filling the disk.
+TEST_F(decode_with, endless_bad_bits_end_at_their_first_bad_character) {
+    write_file(dir() / "table.txt", "E 0\nT 1\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {"/dev/zero",
+         {"--decode-with=table.txt", "/dev/zero"},
+         "tablecoder: /dev/zero: bit 1: a NUL byte is neither 0 nor 1\n"},
+        {"yes 2 on standard input",
+         {"-c", "yes 2 | exec \"$0\" --decode-with=table.txt", TABLECODER_PATH},
+         "tablecoder: standard input: bit 1: '2' is neither 0 nor 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_setup setup;
+        setup.arguments = c.arguments;
+        setup.answers = "";
+        setup.file_size_limit = rlim_t{1} << 20;
+        setup.environment = {{"TMPDIR", dir().string()}};
+        const bool through_shell = c.arguments.front() == "-c";
+        const program_run run = run_program(through_shell ? "/bin/bash" : tablecoder, dir(), setup);
+        EXPECT_EQ(run.errors, c.error);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// Bits from a FIFO or a pipe are read once and kept for the second pass, as standard input is;
+// a final Windows line end is no bit.
+TEST_F(decode_with, bits_from_a_stream_or_ending_in_a_windows_line_end_decode) {
+    write_file(dir() / "table.txt", "E 0\nT 10\nA 11\n");
+    write_file(dir() / "crlf.txt", "01011\r\n");
+    const command_run crlf = run(tablecoder, {"--decode-with=table.txt", "crlf.txt"});
+    EXPECT_EQ(crlf.err, "");
+    EXPECT_EQ(crlf.out, "ETA\n");
+    EXPECT_EQ(crlf.status, 0);
+    run_setup setup;
+    setup.arguments = {"-c", "exec \"$0\" --decode-with=table.txt <(printf 01011)",
+                       TABLECODER_PATH};
+    setup.answers = "";
+    const program_run substituted = run_program("/bin/bash", dir(), setup);
+    EXPECT_EQ(substituted.errors, "");
+    EXPECT_EQ(substituted.output, "ETA\n");
+    EXPECT_EQ(substituted.status, 0);
 }
 
 // The decoded text, like every output, must reach standard output whole.

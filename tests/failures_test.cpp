@@ -80,7 +80,7 @@ raw_run run_on_descriptors(const fs::path& program, const fs::path& dir,
         }
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGIO, SIGSYS}) {
             std::signal(signal_number, SIG_DFL);
         }
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
@@ -396,22 +396,28 @@ TEST_P(failures, a_progress_display_nobody_reads_does_not_end_the_run) {
 
 // An interrupt erases the progress line it finds drawn, so that the shell's prompt starts on a
 // clean line.
-TEST_P(failures, an_interrupt_erases_the_progress_line) {
-    const fs::path err = dir() / "err.txt";
-    const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int none = open("/dev/null", O_RDWR);
-    const raw_run run = run_on_descriptors(program(), dir(),
-                                           {"--progress", "-a1", "-o", "IronHeel.encoded.txt", "-"},
-                                           -1, none, errors, sample + sample + sample, SIGINT);
-    close(errors);
-    close(none);
-    EXPECT_EQ(run.signal, SIGINT);
-    const std::string drawn = read_file(err);
-    const std::size_t last = drawn.rfind("\rReading standard input:");
-    ASSERT_NE(last, std::string::npos) << drawn;
-    const std::size_t width = drawn.find('\r', last + 1) - last - 1;
-    EXPECT_EQ(drawn.substr(last + 1 + width), std::string("\r").append(width, ' ').append("\r"));
-    EXPECT_FALSE(fs::exists(dir() / "IronHeel.encoded.txt"));
+// Every signal whose default ends the process erases the progress line before the run ends by
+// it, the rarer ones too: SIGIO, SIGSYS and the real-time signals.
+TEST_P(failures, an_ending_signal_erases_the_progress_line) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGIO, SIGSYS, SIGRTMIN + 3}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        const fs::path err = dir() / "err.txt";
+        const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int none = open("/dev/null", O_RDWR);
+        const raw_run run = run_on_descriptors(
+            program(), dir(), {"--progress", "-a1", "-o", "IronHeel.encoded.txt", "-"}, -1, none,
+            errors, sample + sample + sample, signal_number);
+        close(errors);
+        close(none);
+        EXPECT_EQ(run.signal, signal_number);
+        const std::string drawn = read_file(err);
+        const std::size_t last = drawn.rfind("\rReading standard input:");
+        ASSERT_NE(last, std::string::npos) << drawn;
+        const std::size_t width = drawn.find('\r', last + 1) - last - 1;
+        EXPECT_EQ(drawn.substr(last + 1 + width),
+                  std::string("\r").append(width, ' ').append("\r"));
+        EXPECT_FALSE(fs::exists(dir() / "IronHeel.encoded.txt"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(programs, failures, ::testing::ValuesIn(programs),

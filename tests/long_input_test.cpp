@@ -70,9 +70,13 @@ TEST_F(long_input, counts_and_rate_stay_exact_past_2_to_the_28_characters) {
     write_repeated(one / "IronHeel.txt", 1);
     write_repeated(many / "IronHeel.txt", repeats);
     ASSERT_GT(fs::file_size(many / "IronHeel.txt"), std::uintmax_t{1} << 28);
+    run_setup setup;
+    setup.answers = "1\n";
+    setup.capture_errors = false;
+    setup.file_size_limit.reset();  // its encoded file is a few GB, on purpose
     for (const fs::path program : {TREECODER_PATH, TABLECODER_PATH}) {
-        const program_run small = run_program(program, one, "1\n");
-        const program_run large = run_program(program, many, "1\n");
+        const program_run small = run_program(program, one, setup);
+        const program_run large = run_program(program, many, setup);
         ASSERT_EQ(small.status, 0);
         EXPECT_EQ(large.status, 0) << program;
         EXPECT_EQ(large.output, scaled(small.output, repeats)) << program;

@@ -3,15 +3,19 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct program_run {
@@ -48,9 +52,26 @@ struct run_setup {
     bool capture_errors = true;         // false: standard error is the test's own
     bool ignore_sigpipe = false;
     // A limit on the size of the files the program writes, with SIGXFSZ ignored, so that a
-    // write past it fails as on a full disk.
-    std::optional<rlim_t> file_size_limit;
+    // write past it fails as on a full disk. Every run has one, so that a fault that makes a
+    // program write without end (into its own input, say) fails the test in seconds instead of
+    // filling the disk; nullopt lifts it, for the one test that writes gigabytes on purpose.
+    std::optional<rlim_t> file_size_limit = default_file_size_limit;
+    // Variables set (or, with no value, removed) in the program's environment: TMPDIR, LC_ALL.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // The user and group the program runs as, where the test may switch (it is root).
+    std::optional<uid_t> user;
+
+    static constexpr rlim_t default_file_size_limit = rlim_t{512} << 20;
 };
+
+// Ends a child that cannot be set up for its run, saying which step failed and why on the
+// test's own standard error, so that a failed fixture never passes for a failed program.
+[[noreturn]] inline void setup_failed(const char* step, const char* path) {
+    const std::string line = std::string("cannot set up the run: ") + step + " " + path + ": " +
+                             std::strerror(errno) + "\n";
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    _exit(126);
+}
 
 // A program started in a folder, killed at the end of the handle's life if still running.
 class program_process {
@@ -130,13 +151,21 @@ class program_process {
     [[noreturn]] void enter_child(const std::filesystem::path& program,
                                   const std::filesystem::path& dir, const run_setup& setup,
                                   int pipe_end) {
+        // Kept for the messages of a set-up that fails after standard error is redirected.
+        const int own_errors = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        const auto fail = [&](const char* step, const char* path) {
+            if (own_errors >= 0) {
+                dup2(own_errors, STDERR_FILENO);
+            }
+            setup_failed(step, path);
+        };
         if (chdir(dir.c_str()) != 0) {
-            _exit(126);
+            fail("chdir", dir.c_str());
         }
         if (setup.input_path) {
             const int file = open(setup.input_path->c_str(), O_RDONLY);
             if (file < 0 || dup2(file, STDIN_FILENO) < 0) {
-                _exit(126);
+                fail("open", setup.input_path->c_str());
             }
             close(file);
         } else if (setup.answers) {
@@ -154,14 +183,14 @@ class program_process {
             case output_kind::to_path: {
                 const int file = open(setup.output_path.c_str(), O_WRONLY);
                 if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
-                    _exit(126);
+                    fail("open", setup.output_path.c_str());
                 }
                 close(file);
                 break;
             }
             case output_kind::broken_pipe:
                 if (pipe_end < 0 || dup2(pipe_end, STDOUT_FILENO) < 0) {
-                    _exit(126);
+                    fail("pipe", "for standard output");
                 }
                 close(pipe_end);
                 break;
@@ -184,8 +213,17 @@ class program_process {
             const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
             std::signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                _exit(126);
+                fail("setrlimit", "RLIMIT_FSIZE");
             }
+        }
+        for (const auto& [name, value] : setup.environment) {
+            if ((value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str())) != 0) {
+                fail("setenv", name.c_str());
+            }
+        }
+        if (setup.user &&
+            (setgroups(0, nullptr) != 0 || setgid(*setup.user) != 0 || setuid(*setup.user) != 0)) {
+            fail("setuid", std::to_string(*setup.user).c_str());
         }
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& argument : setup.arguments) {
@@ -193,7 +231,8 @@ class program_process {
         }
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
-        _exit(127);
+        fail("execv", program.c_str());
+        _exit(127);  // not reached: the lambda's end is setup_failed's
     }
 
     std::FILE* in_;
