@@ -3,11 +3,13 @@
 #include "driver.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/types.h>
+#ifndef __EMSCRIPTEN__
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +102,10 @@ void report_output_failure(const run_input& input, std::FILE* console, const cha
 // Whether the file system of `descriptor` makes its files up as they are read (/proc, /sys and
 // their kind): their reported size is no length, and a second read may give another text.
 bool made_up_when_read(int descriptor) {
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(descriptor);
+    return false;  // the page's files are its own, in memory
+#else
     struct statfs system {};
     if (fstatfs(descriptor, &system) != 0) {
         return false;
@@ -116,6 +122,7 @@ bool made_up_when_read(int descriptor) {
         default:
             return false;
     }
+#endif
 }
 
 // Whether a second pass could read the file again from its start, and its size is its length:

@@ -52,6 +52,15 @@ using encoded_output_detail::open_file;
 using encoded_output_detail::placement;
 using file_handle = std::unique_ptr<open_file, encoded_output_detail::abandon_file>;
 
+bool record_identity(open_file& file) {
+    struct stat status {};
+    if (fstat(file.descriptor, &status) != 0) {
+        return false;
+    }
+    file.identity = identity_of(status);
+    return true;
+}
+
 #ifndef __EMSCRIPTEN__
 
 // Tries of a hidden name before giving up: each is new and unpredictable, so a second try is
@@ -74,15 +83,6 @@ std::string random_hidden_name() {
         name += letters[byte % (sizeof letters - 1)];
     }
     return name;
-}
-
-bool record_identity(open_file& file) {
-    struct stat status {};
-    if (fstat(file.descriptor, &status) != 0) {
-        return false;
-    }
-    file.identity = identity_of(status);
-    return true;
 }
 
 // The file's entry in /proc, through which a file with no name is linked to one.
@@ -246,29 +246,29 @@ bool close_for_writing(open_file& file) {
 
 #else
 
-// The WebAssembly build's file, written under its own name (placement::in_place).
-opened_output open_in_place(const std::string& path, int input_descriptor) {
-    opened_output opened;
+// The WebAssembly build's file, written under its own name (placement::in_place); none, with
+// the failure in `failure`, when it cannot be.
+file_handle open_in_place(const std::string& path, int input_descriptor,
+                          std::optional<output_failure>& failure) {
     struct stat input {};
     struct stat named {};
     if (fstat(input_descriptor, &input) != 0) {
-        opened.failure = output_failure{errno};
-        return opened;
+        failure = output_failure{errno};
+        return nullptr;
     }
     if (stat(path.c_str(), &named) == 0 && identity_of(named) == identity_of(input)) {
-        opened.failure = output_failure{0, same_as_input_reason};
-        return opened;
+        failure = output_failure{0, same_as_input_reason};
+        return nullptr;
     }
     file_handle file(new open_file);
     file->place = placement::in_place;
     file->in_place_path = path;
     file->descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (file->descriptor < 0 || !record_identity(*file)) {
-        opened.failure = output_failure{errno};
-        return opened;
+        failure = output_failure{errno};
+        return nullptr;
     }
-    opened.file.file_.reset(file.release());
-    return opened;
+    return file;
 }
 
 // Nothing to close apart or to put in place: the file is written under its name.
@@ -375,11 +375,12 @@ void encoded_output::abandon() { file_.reset(); }
 
 opened_output open_encoded_output(const std::string& path, int input_descriptor,
                                   std::uint64_t length) {
+    opened_output opened;
 #ifdef __EMSCRIPTEN__
     static_cast<void>(length);
-    return open_in_place(path, input_descriptor);
+    opened.file.file_ = open_in_place(path, input_descriptor, opened.failure);
+    return opened;
 #else
-    opened_output opened;
     resolved_output resolved = resolve_output(path, input_descriptor);
     if (resolved.failure) {
         opened.failure = resolved.failure;

@@ -16,6 +16,8 @@
 
 namespace huffman {
 
+#ifndef __EMSCRIPTEN__
+
 namespace {
 
 constexpr int most_link_hops = 40;  // as many as the kernel follows in one lookup
@@ -231,6 +233,8 @@ bool mounted_over(int file, int folder) {
 
 }  // namespace
 
+#endif
+
 const char* output_failure::text() const {
     return reason != nullptr ? reason : std::strerror(error != 0 ? error : EIO);
 }
@@ -285,6 +289,10 @@ bool in_system_folder(const std::string& path) {
     return false;
 }
 
+#ifndef __EMSCRIPTEN__
+// The WebAssembly build writes its file in place (encoded_output.cpp), in a file system of the
+// page's own: there is no name for anybody else to change, and its C library has neither
+// O_PATH nor statx.
 resolved_output resolve_output(const std::string& path, int input_descriptor) {
     if (const std::optional<int> descriptor = descriptor_named(path)) {
         return stream_on(*descriptor, input_descriptor);
@@ -344,5 +352,7 @@ resolved_output resolve_output(const std::string& path, int input_descriptor) {
     resolved.target.name = std::move(at.name);
     return resolved;
 }
+
+#endif
 
 }  // namespace huffman

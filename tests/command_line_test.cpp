@@ -85,6 +85,9 @@ TEST(command_line, each_option_sets_what_it_names) {
         // The operand of --decode-with is the bits, standard input when there is none.
         {{"--decode-with=t.txt"}, "- -> IronHeel.encoded.txt stdin decode-with=t.txt"},
         {{"--decode-with", "t.txt", "b.txt"}, "b.txt -> IronHeel.encoded.txt decode-with=t.txt"},
+        // A system folder holds no encoded file, but its files may be read and coded elsewhere.
+        {{"/dev/stdin", "-o", "out"}, "/dev/stdin -> out"},
+        {{"--tree", "/proc/version"}, "/proc/version -> /proc/version.encoded.txt tree=text"},
     };
     for (const auto& c : cases) {
         const command_line line = parse(c.words, treecoder);
@@ -138,6 +141,25 @@ TEST(command_line, every_usage_error_names_its_problem) {
          tablecoder,
          "--decode-with prints the decoded text, not the views"},
         {{"--decode-with=t.txt", "a", "b"}, treecoder, "one INPUT at most, not 'a' and 'b'"},
+        {{"--decode-with=t.txt", "-o", "out"},
+         treecoder,
+         "--decode-with prints the decoded text and writes no file: --output (-o) does not apply"},
+        {{"-o", "/dev/stdin"},
+         treecoder,
+         "the encoded file cannot be standard input ('/dev/stdin'): give --output (-o) another "
+         "file, or --stdout (-c)"},
+        {{"--output=/proc/self/fd/0", "book.txt"},
+         tablecoder,
+         "the encoded file cannot be standard input ('/proc/self/fd/0'): give --output (-o) "
+         "another file, or --stdout (-c)"},
+        {{"/dev/stdin"},
+         treecoder,
+         "INPUT '/dev/stdin' is in a system folder, where its encoded file cannot go: give "
+         "--output (-o) or --stdout (-c)"},
+        {{"/proc/version", "-a1"},
+         tablecoder,
+         "INPUT '/proc/version' is in a system folder, where its encoded file cannot go: give "
+         "--output (-o) or --stdout (-c)"},
     };
     for (const auto& c : cases) {
         const command_line line = parse(c.words, c.program);
