@@ -18,6 +18,7 @@
 
 #include "coder_description.h"
 #include "output_target.h"
+#include "thread_policy.h"
 #include "version.h"
 #include "view_json.h"
 
@@ -186,9 +187,10 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
             settings.summary = true;
             return std::nullopt;
         case 'j': {
-            const std::optional<long> threads = number_in(value, 0, 1024);
+            const std::optional<long> threads = number_in(value, 0, most_requested_threads);
             if (!threads) {
-                return "invalid thread count '" + std::string(value) + "': 0 to 1024";
+                return "invalid thread count '" + std::string(value) + "': 0 to " +
+                       std::to_string(most_requested_threads);
             }
             settings.threads = static_cast<int>(*threads);
             return std::nullopt;

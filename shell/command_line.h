@@ -57,6 +57,9 @@ struct run_settings {
 
 enum class command_action { run, help, version, usage_error };
 
+// The exit status of a usage error.
+inline constexpr int usage_failure = 2;
+
 struct command_line {
     command_action action = command_action::run;
     run_settings settings;

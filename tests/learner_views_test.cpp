@@ -14,7 +14,7 @@
 #include "file_io.h"
 #include "letter_table.h"
 #include "letter_tree.h"
-#include "letter_view.h"
+#include "letter_tree_view.h"
 #include "memory_streams.h"
 #include "reference_coder.h"
 #include "statistics_store.h"
@@ -233,40 +233,44 @@ TEST(build_trace, an_order_that_only_the_doubles_decide_is_marked_and_explained)
 TEST(letter_view, text_and_dot_show_each_child_on_its_side) {
     // N first, so the root; E left of it with the space below and A right of the space.
     const coded_text<letter_root> coded = code_text<letter_root>("NEH TAN");
-    EXPECT_EQ(
-        printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::text, out); }),
-        "N: count 2, rank 1\n"
-        "├─L─ E: count 1, rank 5\n"
-        "│    ├─L─ space: count 1, rank 3\n"
-        "│    │    └─R─ A: count 1, rank 2\n"
-        "│    └─R─ H: count 1, rank 4\n"
-        "└─R─ T: count 1, rank 6\n");
-    EXPECT_EQ(
-        printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::dot, out); }),
-        "digraph letter_tree {\n"
-        "    ordering=out;\n"
-        "    n0 [shape=box, label=\"N\\ncount 2\\nrank 1\"];\n"
-        "    n0 -> n1 [label=\"L\", tailport=sw];\n"
-        "    n1 [shape=box, label=\"E\\ncount 1\\nrank 5\"];\n"
-        "    n1 -> n2 [label=\"L\", tailport=sw];\n"
-        "    n2 [shape=box, label=\"space\\ncount 1\\nrank 3\"];\n"
-        "    n2 -> n3 [label=\"R\", tailport=se];\n"
-        "    n3 [shape=box, label=\"A\\ncount 1\\nrank 2\"];\n"
-        "    n1 -> n4 [label=\"R\", tailport=se];\n"
-        "    n4 [shape=box, label=\"H\\ncount 1\\nrank 4\"];\n"
-        "    n0 -> n5 [label=\"R\", tailport=se];\n"
-        "    n5 [shape=box, label=\"T\\ncount 1\\nrank 6\"];\n"
-        "}\n");
+    EXPECT_EQ(printed([&](std::FILE* out) {
+                  print_letter_view(out, view_format::text, letter_shape_of(coded.store));
+              }),
+              "N: count 2, rank 1\n"
+              "├─L─ E: count 1, rank 5\n"
+              "│    ├─L─ space: count 1, rank 3\n"
+              "│    │    └─R─ A: count 1, rank 2\n"
+              "│    └─R─ H: count 1, rank 4\n"
+              "└─R─ T: count 1, rank 6\n");
+    EXPECT_EQ(printed([&](std::FILE* out) {
+                  print_letter_view(out, view_format::dot, letter_shape_of(coded.store));
+              }),
+              "digraph letter_tree {\n"
+              "    ordering=out;\n"
+              "    n0 [shape=box, label=\"N\\ncount 2\\nrank 1\"];\n"
+              "    n0 -> n1 [label=\"L\", tailport=sw];\n"
+              "    n1 [shape=box, label=\"E\\ncount 1\\nrank 5\"];\n"
+              "    n1 -> n2 [label=\"L\", tailport=sw];\n"
+              "    n2 [shape=box, label=\"space\\ncount 1\\nrank 3\"];\n"
+              "    n2 -> n3 [label=\"R\", tailport=se];\n"
+              "    n3 [shape=box, label=\"A\\ncount 1\\nrank 2\"];\n"
+              "    n1 -> n4 [label=\"R\", tailport=se];\n"
+              "    n4 [shape=box, label=\"H\\ncount 1\\nrank 4\"];\n"
+              "    n0 -> n5 [label=\"R\", tailport=se];\n"
+              "    n5 [shape=box, label=\"T\\ncount 1\\nrank 6\"];\n"
+              "}\n");
 }
 
 TEST(letter_view, an_empty_tree_says_so) {
     const coded_text<letter_root> coded = code_text<letter_root>("");
-    EXPECT_EQ(
-        printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::text, out); }),
-        "(no tree: no symbol was counted)\n");
-    EXPECT_EQ(
-        printed([&](std::FILE* out) { print_letter_view(coded.store, view_format::dot, out); }),
-        "digraph letter_tree {\n    ordering=out;\n}\n");
+    EXPECT_EQ(printed([&](std::FILE* out) {
+                  print_letter_view(out, view_format::text, letter_shape_of(coded.store));
+              }),
+              "(no tree: no symbol was counted)\n");
+    EXPECT_EQ(printed([&](std::FILE* out) {
+                  print_letter_view(out, view_format::dot, letter_shape_of(coded.store));
+              }),
+              "digraph letter_tree {\n    ordering=out;\n}\n");
 }
 
 // The texts on which doubles and exact counts may disagree: the examples of a learner who

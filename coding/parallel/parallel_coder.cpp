@@ -2,7 +2,6 @@
 // parallel_coder.cpp -- the three passes over a regular file, range by range on several threads.
 #include "parallel_coder.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,46 +24,10 @@ namespace huffman {
 
 namespace {
 
-constexpr int ranges_per_thread = 4;
-constexpr std::uint64_t range_alignment = std::uint64_t{64} << 10;  // whole pages for pread
-
-// Each thread reads its range in blocks this large: a block and its codes stay in the
-// processor's cache, and the buffers of most_threads threads stay a few MiB.
-constexpr std::size_t thread_block_size = std::size_t{64} << 10;
-
-// The encoding threads take the input in units of this size, each read with one pread and
-// encoded into the thread's own buffer, and write the codes of their units in file order,
-// passing the turn to write from unit to unit: the file sees one writer at a time, so no
-// thread waits on the file's lock, and the codes that the kernel copies are still in the
-// writing thread's cache. The codes of a unit of English text fill about half the buffer.
-constexpr std::size_t encode_unit_size = std::size_t{64} << 10;
-constexpr std::size_t unit_codes_size = std::size_t{512} << 10;
 // Pieces small enough that the codes of a whole piece fit in the room left, so that the loop
 // tests nothing but its end; a buffer that cannot take another piece is written out as a
 // part, once the unit's turn has come, and the unit goes on in the buffer emptied.
-constexpr std::size_t encode_piece = 2048;
-static_assert(encoded_bound(encode_piece) <= unit_codes_size / 8);
-// How many times a thread yields its core, waiting for its turn to write, before it sleeps.
-constexpr int turn_yields = 2000;
-
-// One thread at a time writes, as fast as the kernel copies the codes into the page cache; a
-// few threads encoding meanwhile keep the writing going, and more of them would only wait for
-// their turn.
-constexpr int most_encoding_workers = 4;
-int encoding_workers(int threads) { return std::clamp(threads, 1, most_encoding_workers); }
-
-// Each decoding thread holds two chunks with their symbols: one being printed, one decoded.
-constexpr int slots_per_thread = 2;
-// Ten decoding threads decode about 27 GB/s of code characters on this kind of machine,
-// already more than one thread prints; more measured no faster.
-constexpr int most_decoding_workers = 10;
-
-// How far into a chunk the speculative decoding records its states, eight code characters a
-// step, for the join to meet them. A code of the encoder's trees resynchronises within a few
-// dozen characters; a chunk that does not within this window is decoded on from the true
-// state, the rest of its characters read again from the file.
-constexpr std::size_t sync_steps = 256;
-constexpr std::size_t sync_step = 8;
+static_assert(encoded_bound(encode_piece) <= unit_codes_size / 4);
 
 std::uint64_t size_of(int descriptor, bool& regular) {
     struct stat status {};
@@ -314,36 +277,6 @@ bool print_joined(const decoder& machine, const chunk_slot& slot, int encoded, s
 }
 
 }  // namespace
-
-int usable_threads(int requested) {
-    if (requested > 0) {
-        return std::min(requested, most_threads);
-    }
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-    return std::clamp(count, 1, most_threads);
-}
-
-std::uint64_t decode_chunk_for(int threads) {
-    const std::uint64_t slots = static_cast<std::uint64_t>(std::max(threads, 1)) * slots_per_thread;
-    const std::uint64_t chunk =
-        decode_memory / slots / smallest_decode_chunk * smallest_decode_chunk;
-    return std::clamp(chunk, smallest_decode_chunk, largest_decode_chunk);
-}
-
-parallel_shape shape_for(std::uint64_t size, int threads) {
-    if (threads <= 1 || size < 2 * least_range_size) {
-        return {1, std::max<std::uint64_t>(size, 1)};
-    }
-    const std::uint64_t wanted = static_cast<std::uint64_t>(threads) * ranges_per_thread;
-    std::uint64_t range = (size + wanted - 1) / wanted;
-    range = (range + range_alignment - 1) / range_alignment * range_alignment;
-    range = std::max(range, least_range_size);
-    const std::size_t ranges = range_count(size, range);
-    return {static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), ranges)),
-            range};
-}
 
 bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& counts,
                        counted_ranges& ranges, progress_meter* meter) {
@@ -598,8 +531,8 @@ bool count_file(std::FILE* input, int threads, symbol_counts& counts, counted_ra
     ranges = {};
     bool regular = false;
     const int descriptor = fileno(input);
-    const std::uint64_t size = threads == 1 || descriptor < 0 ? 0 : size_of(descriptor, regular);
-    const parallel_shape shape = shape_for(size, usable_threads(threads));
+    const std::uint64_t size = descriptor < 0 ? 0 : size_of(descriptor, regular);
+    const parallel_shape shape = counting_shape(size, threads);
     if (regular && shape.threads > 1) {
         return count_in_parallel(descriptor, shape, counts, ranges, meter);
     }
@@ -610,7 +543,7 @@ encode_result encode_file(const symbol_codes& codes, const counted_ranges& range
                           byte_sink& encoded, progress_meter* meter) {
     const int from = fileno(input);
     bool input_regular = false;
-    if (!ranges.histograms.empty() && from >= 0 && size_of(from, input_regular) == ranges.size &&
+    if (ranges.in_parallel() && from >= 0 && size_of(from, input_regular) == ranges.size &&
         input_regular) {
         return encode_in_parallel(codes, ranges, from, encoded, meter);
     }
@@ -621,17 +554,10 @@ bool decode_file(const huffman_node* huffman_root, std::FILE* encoded, int threa
                  std::FILE* console, progress_meter* meter) {
     bool regular = false;
     const int descriptor = fileno(encoded);
-    const std::uint64_t size = threads == 1 || descriptor < 0 ? 0 : size_of(descriptor, regular);
-    // As many threads as the file holds ranges of least_range_size, as for the other passes:
-    // the encoded file of a novel takes a few, whose start and buffers cost more than they save.
-    // At most most_decoding_workers: past them the printing thread, and the other work of a
-    // machine shared with others, set the pace, and each more thread shrinks the chunks that
-    // the memory bound allows.
-    const int usable =
-        std::min(shape_for(size, usable_threads(threads)).threads, most_decoding_workers);
-    if (regular && usable > 1) {
-        return decode_in_parallel(huffman_root, descriptor, {usable, decode_chunk_for(usable)},
-                                  console, meter);
+    const std::uint64_t size = descriptor < 0 ? 0 : size_of(descriptor, regular);
+    const parallel_shape shape = decoding_shape(size, threads);
+    if (regular && shape.threads > 1) {
+        return decode_in_parallel(huffman_root, descriptor, shape, console, meter);
     }
     return decode_text(huffman_root, encoded, console, meter);
 }

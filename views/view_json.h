@@ -16,18 +16,9 @@
 #include "build_trace.h"
 #include "code_summary.h"
 #include "huffman_tree.h"
+#include "statistics_table.h"
 
 namespace huffman {
-
-// One row of the statistics table, as the table prints it.
-struct table_row {
-    char symbol = 0;
-    std::int32_t ascii = 0;
-    std::int64_t count = 0;
-    double frequency = 0.0;
-    std::int32_t order = 0;
-    std::string code;
-};
 
 #ifdef HUFFMAN_JSON_VIEW
 inline constexpr bool json_view_built = true;

@@ -30,41 +30,9 @@
 #include "huffman_tree.h"
 #include "input_text.h"
 #include "progress_meter.h"
+#include "thread_policy.h"
 
 namespace huffman {
-
-// More threads than this would add buffers, not speed: it keeps the memory of a run at a few
-// MiB whatever -j asks for.
-constexpr int most_threads = 32;
-
-// Below this many bytes per range a thread costs more to start than it saves, so a novel of
-// a MiB or two is coded by the sequential passes.
-constexpr std::uint64_t least_range_size = std::uint64_t{1} << 20;
-
-// The thread count that -j asks for: `requested`, or for 0 every core that the process may
-// run on; at most most_threads.
-int usable_threads(int requested);
-
-// Decoding goes in chunks of code characters, each held with its symbols until it is printed:
-// as large as the memory bound allows for `threads` decoding threads, since every chunk costs
-// two hand-offs between threads and a join of a few dozen characters re-decoded; at most
-// largest_decode_chunk, past which a larger chunk saves nothing measurable.
-constexpr std::uint64_t decode_memory = std::uint64_t{8} << 20;
-constexpr std::uint64_t smallest_decode_chunk = std::uint64_t{64} << 10;
-constexpr std::uint64_t largest_decode_chunk = std::uint64_t{1} << 20;
-std::uint64_t decode_chunk_for(int threads);
-
-// How a pass cuts its file. Any positive range_size gives the same results; the tests use
-// tiny ones to put range boundaries everywhere.
-struct parallel_shape {
-    int threads = 1;
-    std::uint64_t range_size = least_range_size;
-};
-
-// The shape of a pass over `size` bytes with `threads` threads: ranges of at least
-// least_range_size, a few per thread so that a thread slowed by the machine's other work
-// delays the pass by a small range only. One thread when the file holds one range.
-parallel_shape shape_for(std::uint64_t size, int threads);
 
 // What counting found, kept for the encoding pass: the file's size when counted and the byte
 // histogram of each range of `shape`.
@@ -72,6 +40,9 @@ struct counted_ranges {
     parallel_shape shape;
     std::uint64_t size = 0;
     std::vector<std::array<std::uint64_t, 256>> histograms;
+
+    // Whether the file was counted by ranges, and so is encoded by them too.
+    bool in_parallel() const { return !histograms.empty(); }
 };
 
 // Counts the regular file `input` (a descriptor) from its start to its end as `shape` says.
