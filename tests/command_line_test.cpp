@@ -71,6 +71,8 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"--ans=1", "--qui"}, "IronHeel.txt -> IronHeel.encoded.txt a1 q"},  // abbreviations
         {{"-y", "-y"}, "IronHeel.txt -> IronHeel.encoded.txt y"},
         {{"-a2", "-o", "out", "-"}, "- -> out stdin a2"},
+        {{"-c"}, "- -> standard output stdin"},  // a filter, as gzip -c is
+        {{"-c", "book.txt"}, "book.txt -> standard output"},
         {{"--", "-a1"}, "-a1 -> -a1.encoded.txt"},  // '--' ends the options
         {{"--tree", "--trace", "--summary"},
          "IronHeel.txt -> IronHeel.encoded.txt trace tree=text summary"},
@@ -117,7 +119,16 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"book.txt", "-x"}, treecoder, "unknown option '-x'"},  // after an operand
         {{"--help=3"}, treecoder, "option '--help' takes no value"},
         {{"--decode=yes"}, tablecoder, "option '--decode' takes no value"},
-        {{"--t"}, treecoder, "ambiguous option '--t'"},
+        {{"--t"}, treecoder, "ambiguous option '--t': --tree, --trace, --threads"},
+        {{"--de"}, tablecoder, "ambiguous option '--de': --decode, --decode-with"},
+        {{"-c", "-a1"},
+         treecoder,
+         "--stdout (-c) writes the encoded text alone and asks nothing: --answer (-a) does not "
+         "apply"},
+        {{"-o", "-", "-y", "book.txt"},
+         tablecoder,
+         "--stdout (-c) writes the encoded text alone and asks nothing: --decode (-y) or "
+         "--no-decode (-n) does not apply"},
         {{"-qa"}, treecoder, "option '-a' needs a value"},
         {{"-a"}, treecoder, "option '-a' needs a value"},
         {{"--output"}, treecoder, "option '--output' needs a value"},

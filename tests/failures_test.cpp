@@ -134,11 +134,21 @@ TEST_P(failures, say_who_and_why_on_standard_error) {
         std::string who;
         std::string why;
         output_kind output = output_kind::captured;
+        // A line after it that says what to do: only where the default text is missing.
+        std::string hint = "";
     } cases[] = {
         {"a missing input",
          {},
          [](const fs::path&) {},
          "IronHeel.txt",
+         "No such file or directory",
+         output_kind::captured,
+         "run it in a folder that holds IronHeel.txt (examples/ has a sample), or name the "
+         "text to code"},
+        {"a missing input named",
+         {"book.txt"},
+         [](const fs::path&) {},
+         "book.txt",
          "No such file or directory"},
         {"an input that is a folder",
          {},
@@ -198,7 +208,11 @@ TEST_P(failures, say_who_and_why_on_standard_error) {
             setup.output_path = "/dev/full";
             const program_run run = run_program(program(), folder, setup);
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.errors, name_of(program()) + ": " + c.who + ": " + c.why + "\n");
+            const std::string hint = c.hint.empty()
+                                         ? ""
+                                         : name_of(program()) + ": " + c.hint + "; see '" +
+                                               name_of(program()) + " --help'\n";
+            EXPECT_EQ(run.errors, name_of(program()) + ": " + c.who + ": " + c.why + "\n" + hint);
             const bool to_stdout = c.output != output_kind::captured;
             if (!to_stdout && !quiet) {
                 EXPECT_TRUE(run.output.ends_with("Failed to " + c.who + "\n")) << run.output;
@@ -227,10 +241,18 @@ TEST_P(failures, filter_mode_writes_the_encoded_text_alone) {
     write_file(dir() / "IronHeel.txt", sample);
     for (const std::vector<std::string>& spelling :
          {std::vector<std::string>{"-c"}, {"--stdout"}, {"-o", "-"}}) {
-        for (const bool from_pipe : {false, true}) {
-            SCOPED_TRACE(spelling.back() + (from_pipe ? ", from a pipe" : ", from a file"));
+        // From a file named, from a pipe named '-', and, as gzip -c reads, from a pipe with no
+        // INPUT at all.
+        enum class source { file, dash, nothing };
+        for (const source from : {source::file, source::dash, source::nothing}) {
+            const bool from_pipe = from != source::file;
+            SCOPED_TRACE(spelling.back() + (from == source::file   ? ", from a file"
+                                            : from == source::dash ? ", from a pipe as -"
+                                                                   : ", from a pipe, no INPUT"));
             std::vector<std::string> arguments = spelling;
-            arguments.emplace_back(from_pipe ? "-" : "IronHeel.txt");
+            if (from != source::nothing) {
+                arguments.emplace_back(from_pipe ? "-" : "IronHeel.txt");
+            }
             int feed[2];
             ASSERT_EQ(pipe(feed), 0);
             ASSERT_EQ(write(feed[1], sample.data(), sample.size()),
@@ -260,7 +282,7 @@ TEST_P(failures, filter_mode_refuses_its_input_as_standard_output_and_a_failed_o
         {"standard output the input", output_kind::to_path, dir() / "IronHeel.txt",
          "standard output: is the input itself"},
         {"a full standard output", output_kind::to_path, "/dev/full",
-         "standard output: No space left on device"},
+         "write error on standard output: No space left on device"},
         {"a closed standard output", output_kind::closed, "",
          "write error on standard output: Bad file descriptor"},
     };
