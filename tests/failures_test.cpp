@@ -260,7 +260,10 @@ TEST_P(failures, filter_mode_writes_the_encoded_text_alone) {
             close(feed[1]);
             run_setup setup = with(arguments, std::nullopt);
             setup.input_path = "/dev/fd/" + std::to_string(feed[0]);
-            const program_run run = run_program(program(), dir(), setup);
+            // With no INPUT, in a folder without IronHeel.txt: only standard input has the text.
+            const fs::path folder = from == source::nothing ? dir() / "bare" : dir();
+            fs::create_directories(folder);
+            const program_run run = run_program(program(), folder, setup);
             close(feed[0]);
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.errors, "");
