@@ -5,29 +5,32 @@
 // The programs run in a Web Worker (run.js, worker.js); this thread only draws, one module per
 // panel. Everything shown comes from the run's record (model.js); the page redoes no step of the
 // coding. This file puts the panels together: what each shows of an answer, and the wiring.
-import { showBuild, wireBuild } from "./build.js";
+import { showBuild, whenStepMoves, wireBuild } from "./build.js";
 import { showCompare } from "./compare.js";
 import { byId, note } from "./dom.js";
 import { showEncoded, wireEncoded } from "./encoded.js";
-import { showHand, wireHand } from "./hand.js";
+import { handOnStep, showHand, wireHand } from "./hand.js";
 import { showLetters } from "./letters.js";
-import { startRuns } from "./run.js";
+import { setProjector, wireModes } from "./modes.js";
+import { stopPlay, wirePlay } from "./play.js";
+import { markStale, startRuns } from "./run.js";
 import { readLink, shareLink } from "./share.js";
 import { state } from "./state.js";
 import { showSummary } from "./summary.js";
 import { showTable, wireTable } from "./table.js";
-import { edited, wireText } from "./text.js";
+import { edited, textBytes, wireText } from "./text.js";
 import { wireTrace } from "./trace.js";
 import { wireZoom } from "./zoom.js";
 
 function show(answer) {
     state.shown = answer;
+    stopPlay();
     const current = answer.record.value ?? null;
     const merges = current?.merges.length ?? 0;
     const step = state.wantedStep ?? merges;
     state.wantedStep = null;
     state.step = Math.min(Math.max(step, 0), merges);
-    state.highlight = null;
+    state.traced = null;
     state.handBits = "";
     note("table", answer.table.missing ?? "");
     note("encoded", answer.results.missing ?? "");
@@ -40,6 +43,7 @@ function show(answer) {
     showSummary(current);
     showCompare(answer);
     showHand();
+    markStale(false);
     // The time the reader waited is from the edit to the panels on the screen: the next frame.
     requestAnimationFrame(() => setTimeout(() => {
         if (state.shown !== answer) {
@@ -55,18 +59,28 @@ function show(answer) {
         document.body.dataset.bytes = bytes;
         document.body.dataset.waitedMs = waited.toFixed(1);
         document.body.dataset.runMs = answer.runMs.toFixed(1);
+        // Where the worker's time went: answer 1, answer 2, the two --json runs.
+        document.body.dataset.piecesMs = ["table", "results", "record", "other"]
+            .map((piece) => answer[piece].ms.toFixed(0)).join(" ");
         document.body.dataset.revision = ++state.revision;
         shareLink();
     }, 0));
 }
 
-readLink();
+const projector = readLink();
 wireText();
 wireBuild();
+wirePlay();
 wireTrace();
 wireZoom();
 wireTable();
 wireEncoded();
 wireHand();
+wireModes();
+whenStepMoves(handOnStep);
+whenStepMoves(shareLink);
+if (projector) {
+    setProjector(true);
+}
 edited();
-startRuns(show);
+startRuns(show, textBytes);

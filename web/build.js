@@ -1,26 +1,70 @@
 // SPDX-License-Identifier: MIT
-// build.js -- the build panel: the forest after the step's merges drawn, and the step moved by
-// the buttons, the slider and the keys on the tree.
+// build.js -- the build panel: the forest after the step's merges drawn, the step told in a
+// sentence, and the step moved by the buttons, the slider and the keys on the tree.
 import { byId, cell, pressed } from "./dom.js";
 import { drawTrees } from "./draw.js";
 import { explainStep } from "./merge.js";
 import { forestAfter, isLeaf, nodesByName } from "./model.js";
-import { shareLink } from "./share.js";
 import { record, state } from "./state.js";
-import { paintHighlight, traceCode } from "./trace.js";
-import { shownName, weightText } from "./words.js";
-import { applyZoom, centreOn } from "./zoom.js";
+import { paintHighlight, traceLeaf } from "./trace.js";
+import { counted, shownName, weightText } from "./words.js";
+import { applyZoom, centreOn, labelSizes } from "./zoom.js";
+
+// Told of every change of step, and of those that the reader made by hand (not by playing).
+const stepMoved = [];
+const movedByHand = [];
+export const whenStepMoves = (listener) => { stepMoved.push(listener); };
+export const whenMovedByHand = (listener) => { movedByHand.push(listener); };
 
 function describeHuffman(node) {
     // A leaf's code is the path to it, spelt by the edges and traced on demand: the boxes stay
-    // narrow enough for a whole tree of 27 leaves to be read on a laptop.
-    const lines = [node.name, `count ${node.count}`, weightText(node.weight)];
-    const code = isLeaf(node) ? `, code ${node.code || "(empty)"}` : "";
+    // narrow enough for a whole tree of 27 leaves. In projector mode a leaf shows its letter
+    // alone (the space as ␣) above its count, an inner node its name at the counts' size.
+    const leaf = isLeaf(node);
+    const weights = byId("weights").checked ? [weightText(node.weight)] : [];
+    const lines = state.projector
+        ? [leaf && node.name === "space" ? "␣" : node.name, String(node.count), ...weights]
+        : [node.name, `count ${node.count}`, ...weights];
+    const code = leaf ? `, code ${node.code || "(empty)"}` : "";
     return {
-        key: node.name, lines, leaf: isLeaf(node),
-        children: isLeaf(node) ? [null, null] : [node.zero, node.one],
+        key: node.name, lines, leaf, plain: state.projector && !leaf,
+        children: leaf ? [null, null] : [node.zero, node.one],
         title: `${shownName(node.name)}: count ${node.count}, weight ${node.weight}${code}`,
     };
+}
+
+// The step as a position and as the slider reads it out.
+function positionText(current, merges) {
+    return current === null ? ""
+        : state.step === 0 ? `Start: the leaves (${counted(merges, "merge")} to come)`
+        : state.step === merges ? `Merge ${state.step} of ${merges}: the final tree`
+        : `Merge ${state.step} of ${merges}`;
+}
+
+// What the forest shown is, in one sentence.
+function stepSentence(current) {
+    if (current === null) {
+        return "";
+    }
+    if (current.tree === null) {
+        return "No symbol was counted, so there is nothing to merge.";
+    }
+    const merges = current.merges.length;
+    if (merges === 0) {
+        return `One leaf, ${shownName(current.tree.name)}, is the whole tree: nothing is ` +
+               "merged, and its code is empty.";
+    }
+    if (state.step === 0) {
+        return `${counted(current.start.length, "leaf", "leaves")}, each a ` +
+               "tree of its own, in the build's starting order.";
+    }
+    const { zero, one, parent } = current.merges[state.step - 1];
+    const left = current.start.length - state.step;
+    return `${shownName(zero.name)} (0) and ${shownName(one.name)} (1) join into ` +
+           `${parent.name}, count ${parent.count}, weight ${weightText(parent.weight)}. ` +
+           (state.step === merges
+               ? `This is the final tree: every code is a path from ${parent.name}.`
+               : `${counted(left, "tree")} left in the forest.`);
 }
 
 export function showBuild() {
@@ -29,28 +73,37 @@ export function showBuild() {
     const slider = byId("step");
     slider.max = merges;
     slider.value = state.step;
+    slider.setAttribute("aria-valuetext", positionText(current, merges) || "no build");
     // Disabled buttons would drop the focus to the page; these only say they do nothing.
     byId("previous").setAttribute("aria-disabled", String(state.step === 0));
     byId("next").setAttribute("aria-disabled", String(state.step === merges));
-    byId("position").textContent = current === null ? ""
-        : state.step === 0 ? `Start: the leaves (${merges} merge${merges === 1 ? "" : "s"} to come)`
-        : state.step === merges ? `Merge ${state.step} of ${merges}: the final tree`
-        : `Merge ${state.step} of ${merges}`;
+    byId("play").setAttribute("aria-disabled", String(merges === 0));
+    byId("position").textContent = positionText(current, merges);
+    byId("step-sentence").textContent = stepSentence(current);
     drawForest(current);
     explainStep(current);
 }
 
 function drawForest(current) {
     const view = byId("tree");
+    // The focus stays where it was: on the same leaf, which every step's forest holds, or on
+    // the view, never on the page's body.
+    const focused = view.contains(document.activeElement) ? document.activeElement : null;
+    const focusedName = focused?.closest?.(".node")?.dataset.name ?? null;
     view.replaceChildren();
     if (current === null || current.tree === null) {
         if (current !== null) {
             view.append(cell("p", "No symbol, so no tree.", "outcome"));
         }
+        if (focused !== null) {
+            view.focus({ preventScroll: true });
+        }
         return;
     }
     const roots = forestAfter(current, state.step);
-    const { svg, width } = drawTrees(roots, describeHuffman);
+    const sizes = labelSizes();
+    const { svg, width } = drawTrees(roots, describeHuffman, state.projector
+        ? { sizes, rise: 20, padding: 3, gap: 4 } : { sizes });
     svg.dataset.width = width;
     view.append(svg);
     if (state.step > 0) {
@@ -63,14 +116,20 @@ function drawForest(current) {
     }
     // The leaves take the focus in turn (one tab stop, the arrows between them).
     const leaves = [...svg.querySelectorAll(".node.leaf")];
-    leaves.forEach((leaf, index) => {
-        leaf.setAttribute("tabindex", index === 0 ? "0" : "-1");
+    const kept = leaves.find((leaf) => leaf.dataset.name === focusedName) ?? leaves[0];
+    for (const leaf of leaves) {
+        leaf.setAttribute("tabindex", leaf === kept ? "0" : "-1");
         leaf.setAttribute("role", "button");
-    });
+    }
     applyZoom();
+    if (focused !== null) {
+        (focusedName !== null && kept !== undefined ? kept : view).focus({ preventScroll: true });
+    }
     paintHighlight();
     // On a narrow screen the forest is wider than the view: the merge of the step is shown.
-    centreOn(view, svg.querySelector(".node.parent") ?? svg.querySelector(".node"));
+    if (state.traced === null) {
+        centreOn(view, svg.querySelector(".node.parent") ?? svg.querySelector(".node"));
+    }
 }
 
 export function moveStep(to) {
@@ -81,22 +140,46 @@ export function moveStep(to) {
     }
     state.step = step;
     showBuild();
-    shareLink();
+    for (const listener of stepMoved) {
+        listener();
+    }
+}
+
+function moveByHand(to) {
+    for (const listener of movedByHand) {
+        listener();
+    }
+    moveStep(to);
+}
+
+// The keys of the slider and of the tree go the same way: Page Up and the arrows up and right
+// to the next merge, toward the root, Page Down and the arrows down and left back.
+function stepKey(event, merges) {
+    const moves = { PageUp: state.step + 1, PageDown: state.step - 1, Home: 0, End: merges };
+    return event.key in moves ? moves[event.key] : null;
 }
 
 export function wireBuild() {
-    pressed("previous", () => moveStep(state.step - 1));
-    pressed("next", () => moveStep(state.step + 1));
-    byId("step").addEventListener("input", () => moveStep(Number(byId("step").value)));
+    pressed("previous", () => moveByHand(state.step - 1));
+    pressed("next", () => moveByHand(state.step + 1));
+    byId("step").addEventListener("input", () => moveByHand(Number(byId("step").value)));
+    // The browsers move a range by a tenth on Page Up and Down, and not all the same way.
+    byId("step").addEventListener("keydown", (event) => {
+        const to = event.key.startsWith("Page") ? stepKey(event, record()?.merges.length ?? 0)
+            : null;
+        if (to !== null) {
+            event.preventDefault();
+            moveByHand(to);
+        }
+    });
+    byId("weights").addEventListener("change", showBuild);
     byId("tree").addEventListener("keydown", (event) => {
         const merges = record()?.merges.length ?? 0;
-        const moves = { PageUp: state.step - 1, PageDown: state.step + 1 };
-        if (event.target === byId("tree") && (event.key === "Home" || event.key === "End")) {
-            moves[event.key] = event.key === "Home" ? 0 : merges;
-        }
-        if (event.key in moves) {
+        const to = stepKey(event, merges);
+        // Home and End on a leaf are the leaves' own, as are the arrows.
+        if (to !== null && (event.key.startsWith("Page") || event.target === byId("tree"))) {
             event.preventDefault();
-            moveStep(moves[event.key]);
+            moveByHand(to);
             return;
         }
         const leaf = event.target.closest?.(".node.leaf");
@@ -111,15 +194,23 @@ export function wireBuild() {
             }
         }
     });
-    const leafCode = (leaf) => nodesByName(record()?.tree).get(leaf.dataset.name)?.code ?? "";
-    const traceLeaf = (event) => {
+    const traceNode = (event) => {
         const leaf = event.target.closest?.(".node.leaf");
-        if (leaf) {
-            const code = leafCode(leaf);
-            traceCode(code, `${shownName(leaf.dataset.name)}, code ${code || "(empty)"}`,
-                      event.type === "mouseover" ? "tree" : null);
+        const node = leaf && nodesByName(record()?.tree).get(leaf.dataset.name);
+        const pointer = event.type === "pointermove" ? "tree" : null;
+        if (node && (pointer === null || state.traced?.name !== node.name)) {
+            const label = `${shownName(node.name)}, code ${node.code || "(empty)"}`;
+            traceLeaf(node.name, node.code, label, pointer);
         }
     };
-    byId("tree").addEventListener("mouseover", traceLeaf);
-    byId("tree").addEventListener("focusin", traceLeaf);
+    // The pointer traces as it moves, not when the tree scrolls another leaf under it.
+    byId("tree").addEventListener("pointermove", traceNode);
+    byId("tree").addEventListener("focusin", traceNode);
+    // On a narrow screen the panel stays at the top (style.css): what the keyboard focuses
+    // below it is scrolled clear of it.
+    const panel = document.querySelector(".build-panel");
+    new ResizeObserver(() => {
+        document.documentElement.style.setProperty("--sticky-height", `${panel.offsetHeight}px`);
+    }).observe(panel);
 }
+

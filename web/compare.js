@@ -1,12 +1,91 @@
 // SPDX-License-Identifier: MIT
-// compare.js -- both stores side by side: both programs' codes and average code lengths.
-import { byId, cell } from "./dom.js";
+// compare.js -- both stores side by side: both programs' codes and average code lengths, and
+// what makes them differ, in sentences drawn from the two results themselves.
+import { byId, cell, headRow } from "./dom.js";
 import { nameOfSymbol } from "./model.js";
 import { printedFigure } from "./summary.js";
+import { counted, shownName } from "./words.js";
 
 function averageOf(current) {
     const value = current.summary.figures.average_code_length;
     return value === undefined ? "" : printedFigure("average_code_length", value);
+}
+
+// A list of names in words: "A", "A and N", "A, E and N".
+const listed = (names) => (names.length < 2 ? names.join("")
+    : `${names.slice(0, -1).join(", ")} and ${names.at(-1)}`);
+
+// The sentences under the table: the averages, the leaves of each tree, how each symbol's code
+// length moves from treecoder's tree to tablecoder's, and which merges bring in the symbols that
+// do not occur. Everything is read off the two records.
+function explained(tree, fixedTable) {
+    const treeAverage = averageOf(tree);
+    const tableAverage = averageOf(fixedTable);
+    const present = fixedTable.table.filter((row) => row.count > 0);
+    const absent = fixedTable.table.length - present.length;
+    if (present.length === 0) {
+        return "No symbol was counted, so neither program has an average code length (n/a) and " +
+               "there is no code to compare. treecoder has no tree at all; tablecoder still " +
+               `builds one over its ${fixedTable.table.length} rows, every count 0, so every ` +
+               "weight is 0/0, which is not a number (nan).";
+    }
+    const sentences = [`Average code length: treecoder ${treeAverage}, tablecoder ` +
+                       `${tableAverage}.`];
+    sentences.push(absent === 0
+        ? `Every symbol occurs, so both trees have the same ${present.length} leaves; only ` +
+          "their starting orders differ, and with them the ties."
+        : `treecoder's tree has a leaf ${present.length === 1 ? "for the one symbol that occurs"
+            : `for each of the ${present.length} symbols that occur`}; tablecoder's has all ` +
+          `${fixedTable.table.length}, the ${absent} that ${absent === 1 ? "does" : "do"} not ` +
+          "occur among them, with count 0.");
+    const treeCodes = new Map(tree.table.map((row) => [row.symbol, row.code]));
+    const longer = [];
+    const shorter = [];
+    const same = [];
+    for (const row of present) {
+        const [from, to] = [treeCodes.get(row.symbol) ?? "", row.code];
+        const name = shownName(nameOfSymbol(row.symbol));
+        const change = `${name} (${from || "empty"} → ${to || "empty"})`;
+        (to.length > from.length ? longer : to.length < from.length ? shorter : same)
+            .push(to.length === from.length ? name : change);
+    }
+    // "1 symbol has", "2 symbols have": the verb agrees with the count.
+    const clause = (names, singular, plural, what) =>
+        `${counted(names.length, "symbol")} ${names.length === 1 ? singular : plural} ${what}: ` +
+        listed(names);
+    const moved = [
+        longer.length > 0 ? clause(longer, "has", "have", "a longer code in tablecoder's tree")
+            : "",
+        shorter.length > 0 ? clause(shorter, "has", "have", "a shorter one") : "",
+        same.length > 0 ? clause(same, "keeps its", "keep their", "code length") : "",
+    ].filter((text) => text !== "");
+    sentences.push(`${moved.join("; ")}.`);
+    // The merges where a subtree of absent symbols alone joins one that holds a symbol present.
+    const onlyAbsent = new Set(fixedTable.table.filter((row) => row.count === 0)
+        .map((row) => nameOfSymbol(row.symbol)));
+    const joins = [];
+    for (const merge of fixedTable.merges) {
+        const [zero, one] = [merge.zero, merge.one];
+        const empty = (entry) => onlyAbsent.has(entry.name);
+        if (empty(zero) && empty(one)) {
+            onlyAbsent.add(merge.parent.name);
+        } else if (empty(zero) !== empty(one)) {
+            const [nothing, something] = empty(zero) ? [zero, one] : [one, zero];
+            joins.push(`at merge ${merge.step}, ${shownName(nothing.name)} (count 0) joins ` +
+                       `${shownName(something.name)} (count ${something.count})`);
+        }
+    }
+    if (joins.length > 0) {
+        sentences.push("The symbols that do not occur weigh 0, so tablecoder merges them first; " +
+                       `then ${listed(joins)}: a merge that treecoder's tree does not have, and ` +
+                       "that adds a bit to every code below that entry.");
+    }
+    const difference = fixedTable.summary.figures.average_code_length -
+        tree.summary.figures.average_code_length;
+    sentences.push(difference > 0 ? "So tablecoder's average code is the longer one."
+        : difference < 0 ? "So tablecoder's average code is the shorter one."
+        : "So both averages are the same.");
+    return sentences.join(" ");
 }
 
 export function showCompare(answer) {
@@ -24,20 +103,13 @@ export function showCompare(answer) {
     const codeIn = (current) => new Map(current.table.map((row) => [row.symbol, row]));
     const treeCodes = codeIn(tree);
     const tableCodes = codeIn(fixedTable);
-    const head = document.createElement("tr");
-    for (const title of ["Symbol", "Count", "treecoder's code", "tablecoder's code"]) {
-        const th = cell("th", title);
-        th.scope = "col";
-        head.append(th);
-    }
-    const thead = document.createElement("thead");
-    thead.append(head);
     const tbody = document.createElement("tbody");
     for (const row of fixedTable.table) {
         const tr = document.createElement("tr");
         tr.append(cell("td", nameOfSymbol(row.symbol)), cell("td", String(row.count)),
-                  cell("td", treeCodes.get(row.symbol)?.code ?? "(no leaf)", "mono"),
-                  cell("td", tableCodes.get(row.symbol).code, "mono"));
+                  cell("td", treeCodes.has(row.symbol)
+                      ? treeCodes.get(row.symbol).code || "(empty)" : "(no leaf)", "mono"),
+                  cell("td", tableCodes.get(row.symbol).code || "(empty)", "mono"));
         tbody.append(tr);
     }
     const foot = document.createElement("tfoot");
@@ -48,16 +120,7 @@ export function showCompare(answer) {
     average.append(th, cell("td", averageOf(tree), "mono"),
                    cell("td", averageOf(fixedTable), "mono"));
     foot.append(average);
-    table.append(thead, tbody, foot);
-    const absent = fixedTable.table.filter((row) => row.count === 0).length;
-    const averages = `Average code length: treecoder ${averageOf(tree) || "n/a"}, tablecoder ` +
-        `${averageOf(fixedTable) || "n/a"}. `;
-    byId("compare-why").textContent = averages + (absent === 0
-        ? "Every symbol occurs in this text, so both programs build their tree over the same 27 " +
-          "leaves; only the starting order, and so the ties, can make their codes differ."
-        : `treecoder's tree has a leaf only for the ${fixedTable.table.length - absent} symbols ` +
-          `that occur. tablecoder's has all 27: the ${absent} that do not occur weigh 0, but ` +
-          "their leaves must hang somewhere, and as the lightest entries they are merged first " +
-          "and sit below the rarest letters, pushing those one or more levels deeper. On a " +
-          "short text, where few symbols occur, that makes tablecoder's average code longer.");
+    table.append(headRow(["Symbol", "Count", "treecoder's code", "tablecoder's code"]), tbody,
+                 foot);
+    byId("compare-why").textContent = explained(tree, fixedTable);
 }

@@ -10,13 +10,11 @@
 const svgSpace = "http://www.w3.org/2000/svg";
 
 // The labels' font: its advance (width of a character per unit of size) is DejaVu Sans Mono's,
-// which the page names first; the common monospace fonts are no wider.
-export const labelFont = { family: "\"DejaVu Sans Mono\", monospace", size: 12, advance: 0.61,
-                           lineHeight: 15 };
-const padding = 5;
-const gap = 12;        // between the boxes of two neighbouring slots
-const rise = 36;       // the height of an edge between two levels
-
+// which the page names first; the common monospace fonts are no wider. A node's first line, its
+// name, is drawn at `name` pixels and the others (count, weight) at `detail`: the page gives
+// sizes that follow its own text, so that the tree grows with the page.
+export const labelFont = { family: "\"DejaVu Sans Mono\", monospace", advance: 0.61,
+                           lineHeight: 1.25 };
 function element(name, attributes = {}, text = null) {
     const made = document.createElementNS(svgSpace, name);
     for (const [key, value] of Object.entries(attributes)) {
@@ -32,19 +30,26 @@ function element(name, attributes = {}, text = null) {
 // `children` is [left, right], either of which may be null (a search tree's missing child).
 // With `inOrder`, every node takes a column of its own in in-order (a search tree, read left to
 // right in the order of its keys); otherwise only leaves do and an inner node stands above the
-// middle of its two children. `edgeLabels` name the left and the right edge. Returns {svg,
-// width, height}, width and height in pixels at zoom 1.
-export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0", "1"] } = {}) {
+// middle of its two children. `edgeLabels` name the left and the right edge; `sizes` are the
+// {name, detail} font sizes in pixels (a node described as `plain` has its name at the detail
+// size), `rise` the height of an edge between two levels, `padding` the room around a label
+// and `gap` the room between two neighbouring boxes. Leaves are square boxes and inner nodes
+// rounded ones. Returns {svg, width, height}, width and height in pixels at zoom 1.
+export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0", "1"],
+                                             sizes = { name: 12, detail: 12 }, rise = 36,
+                                             padding = 5, gap = 12 } = {}) {
     const placed = [];
-    let longest = 1;
+    let widest = 1;
     let mostLines = 1;
     let column = 0;
     let deepest = 0;
+    const sizeOf = (spot, index) => (index === 0 && !spot.plain ? sizes.name : sizes.detail);
     const place = (node, depth, parent, edgeLabel) => {
-        const { key, lines, children, leaf, title } = describe(node);
-        const spot = { key, lines, leaf, title, depth, parent, edgeLabel, x: 0 };
+        const { key, lines, children, leaf, title, plain = false } = describe(node);
+        const spot = { key, lines, leaf, title, plain, depth, parent, edgeLabel, x: 0 };
         placed.push(spot);
-        longest = Math.max(longest, ...lines.map((line) => line.length));
+        widest = Math.max(widest, ...lines.map((line, index) =>
+            line.length * labelFont.advance * sizeOf(spot, index)));
         mostLines = Math.max(mostLines, lines.length);
         deepest = Math.max(deepest, depth);
         const [left, right] = children;
@@ -64,8 +69,16 @@ export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0",
         place(root, 0, null, "");
         column += 0.5;  // a little air between two trees of a forest
     }
-    const boxWidth = Math.ceil(longest * labelFont.size * labelFont.advance) + 2 * padding;
-    const boxHeight = mostLines * labelFont.lineHeight + 2 * padding;
+    // Each line's baseline, from the top of its box.
+    const baselines = [];
+    let line = padding;
+    for (let index = 0; index < mostLines; ++index) {
+        const size = index === 0 ? sizes.name : sizes.detail;
+        baselines.push(line + size * 0.85 + (labelFont.lineHeight - 1) * size / 2);
+        line += size * labelFont.lineHeight;
+    }
+    const boxWidth = Math.ceil(widest) + 2 * padding;
+    const boxHeight = Math.ceil(line + padding);
     const slot = boxWidth + gap;
     const level = boxHeight + rise;
     const width = Math.max(Math.ceil((column - 0.5) * slot), slot);
@@ -74,7 +87,7 @@ export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0",
 
     const svg = element("svg", { viewBox: `0 0 ${width} ${height}`, width, height,
                                  "font-family": labelFont.family,
-                                 "font-size": labelFont.size, class: "trees" });
+                                 "font-size": sizes.detail, class: "trees" });
     const edges = element("g", { class: "edges" });
     const nodes = element("g", { class: "nodes" });
     svg.append(edges, nodes);
@@ -87,7 +100,8 @@ export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0",
             const top = from.y + boxHeight;
             edge.append(element("line", { x1: from.x, y1: top, x2: x, y2: y }));
             edge.append(element("text", {
-                x: (from.x + x) / 2 + (x < from.x ? -6 : 6), y: (top + y) / 2 + 4,
+                x: (from.x + x) / 2 + (x < from.x ? -0.6 : 0.6) * sizes.detail,
+                y: (top + y) / 2 + sizes.detail * 0.35,
                 "text-anchor": "middle", class: "edge-label",
             }, spot.edgeLabel));
             edges.append(edge);
@@ -96,13 +110,13 @@ export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0",
                                     "data-name": spot.key });
         node.append(element("title", {}, spot.title));
         node.append(element("rect", { x: x - boxWidth / 2, y, width: boxWidth, height: boxHeight,
-                                      rx: spot.leaf ? 2 : 8 }));
+                                      rx: spot.leaf ? 0 : Math.min(boxHeight / 2, 14) }));
         const label = element("text", { "text-anchor": "middle" });
-        spot.lines.forEach((line, index) => {
+        spot.lines.forEach((text, index) => {
             label.append(element("tspan", {
-                x, y: y + padding + labelFont.size * 0.85 + index * labelFont.lineHeight,
-                class: index === 0 ? "name" : "",
-            }, line));
+                x, y: y + baselines[index], class: index === 0 ? "name" : "detail",
+                "font-size": sizeOf(spot, index),
+            }, text));
         });
         node.append(label);
         nodes.append(node);

@@ -2,27 +2,26 @@
 // encoded.js -- the encoded and the decoded text of answer 2, each symbol's code under its
 // letter and traced in the tree under the pointer or with the arrow keys.
 import { byId, cell, note } from "./dom.js";
-import { traceCode } from "./trace.js";
-import { alignCodes } from "./views.js";
+import { nameOfSymbol } from "./model.js";
+import { traceLeaf } from "./trace.js";
+import { alignCodes, shownPart } from "./views.js";
 import { shownSymbol } from "./words.js";
 
 // Aligning every code of a book would make more elements than a browser lays out quickly, and
 // laying out megabytes of text holds the page for a second or more: the panels show a long
 // text's beginning, and say so.
-const alignedSymbols = 2000;
-const shownCharacters = 100000;
+const { symbols: alignedSymbols, characters: shownCharacters } = shownPart;
 
 const aligned = { pieces: [], current: -1 };
 
 export function showEncoded(results, table) {
     const encoded = byId("encoded");
     const decoded = byId("decoded");
-    byId("code-info").textContent = "";
     aligned.current = -1;
     encoded.replaceChildren();
     decoded.textContent = results?.decoded.slice(0, shownCharacters) ?? "";
-    if (results !== null && results.decoded.length > shownCharacters) {
-        decoded.append(cell("p", `… and ${results.decoded.length - shownCharacters} ` +
+    if (results !== null && results.decodedLength > shownCharacters) {
+        decoded.append(cell("p", `… and ${results.decodedLength - shownCharacters} ` +
                                  "more symbols, not shown.", "note"));
     }
     if (results === null) {
@@ -41,8 +40,8 @@ export function showEncoded(results, table) {
                       cell("span", piece.code, "code"));
         fragment.append(symbol);
     });
-    if (end < results.encoded.length) {
-        const rest = results.encoded.length - end;
+    if (end < results.encodedLength) {
+        const rest = results.encodedLength - end;
         fragment.append(cell("span", results.encoded.slice(end, end + shownCharacters), "rest"));
         note("encoded", `The first ${pieces.length} symbols are set apart; the rest of the ` +
                         "encoded text follows as the program printed it" +
@@ -64,8 +63,8 @@ function markSymbol(index, { scroll = false, pointerIn = null } = {}) {
     if (scroll) {
         symbol.scrollIntoView({ block: "nearest" });
     }
-    traceCode(piece.code, `Symbol ${index + 1}: ${shownSymbol(piece.letter)}, coded ${piece.code}`,
-              pointerIn);
+    traceLeaf(nameOfSymbol(piece.letter), piece.code,
+              `Symbol ${index + 1}: ${shownSymbol(piece.letter)}, coded ${piece.code}`, pointerIn);
 }
 
 export function wireEncoded() {

@@ -44,7 +44,7 @@ export function showLetters(current) {
         cell("p", `Starting order of the build (the tree in pre-order): ${preorder.join(", ")}`,
              "start-order"));
     const { svg } = drawTrees([letters.tree], (node) => ({
-        key: node.name, lines: [node.name, `count ${node.count}`], leaf: true,
+        key: node.name, lines: [node.name, `count ${node.count}`], leaf: false,
         children: [node.left, node.right], title: `${shownName(node.name)}: count ${node.count}`,
     }), { inOrder: true, edgeLabels: ["L", "R"] });
     drawing.append(svg);

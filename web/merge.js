@@ -3,10 +3,15 @@
 // the sort of merge k, the entries of equal count, the two that join and the orders that only
 // the doubles decide.
 import { byId, cell } from "./dom.js";
+import { sortMoves } from "./model.js";
 import { state } from "./state.js";
 import { shownName, weightText } from "./words.js";
 
-function entryList(entries, { marks = new Map(), ties = new Set(), doubles = new Set() } = {}) {
+// The entries of a list as the build holds them: `marks` the 0 and 1 of the two that join,
+// `ties` those of equal count, `doubles` those whose order only the doubles decide, `swapped`
+// the two that a swap of the sort just exchanged.
+export function entryList(entries, { marks = new Map(), ties = new Set(), doubles = new Set(),
+                                     swapped = new Set() } = {}) {
     const list = document.createElement("ol");
     list.className = "entries";
     for (const entry of entries) {
@@ -21,6 +26,9 @@ function entryList(entries, { marks = new Map(), ties = new Set(), doubles = new
         }
         if (doubles.has(entry.name)) {
             item.classList.add("doubled");  // its weight is shown in full, with a star
+        }
+        if (swapped.has(entry.name)) {
+            item.classList.add("swapped");
         }
         if (item.dataset.bit !== undefined) {
             item.append(cell("span", item.dataset.bit, "bit"), " ");
@@ -56,6 +64,29 @@ const sortRule = "Before every merge the live entries are sorted heaviest first 
     "equal weight keep whatever order the swaps leave them in; the last entry then becomes the " +
     "0 child, the one before it the 1 child, and their parent goes to the end of the list.";
 
+// A swap of the sort in words: the entry that moves up is the heavier one.
+export function swapText({ first, second, list }) {
+    const [up, down] = [list[first], list[second]];
+    return `${shownName(up.name)} (weight ${weightText(up.weight)}) is heavier than ` +
+           `${shownName(down.name)} (weight ${weightText(down.weight)}): places ${first + 1} ` +
+           `and ${second + 1} change`;
+}
+
+function swapList(merge) {
+    const moves = sortMoves(merge);
+    if (moves === null) {
+        return cell("p", "The sort's moves cannot be shown: replaying them on the list before " +
+                         "does not give the program's order.");
+    }
+    if (moves.length === 0) {
+        return cell("p", "None: no later entry is heavier than an earlier one.", "swaps-none");
+    }
+    const list = document.createElement("ol");
+    list.className = "swaps";
+    list.append(...moves.map((move) => cell("li", swapText(move))));
+    return list;
+}
+
 export function explainStep(current) {
     const panel = byId("trace");
     panel.replaceChildren();
@@ -81,6 +112,8 @@ export function explainStep(current) {
     const marks = new Map([[merge.zero.name, "0"], [merge.one.name, "1"]]);
     panel.append(cell("h3", "The list before the sort"),
                  entryList(merge.before, { ties, doubles }),
+                 cell("h3", "The sort's swaps"),
+                 swapList(merge),
                  cell("h3", "After the sort, heaviest first"),
                  entryList(merge.sorted, { marks, ties, doubles }),
                  // The list ends with the 1 child before the 0 child; the tree draws 0 left.

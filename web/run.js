@@ -9,6 +9,7 @@ import { byId, cell } from "./dom.js";
 import { state } from "./state.js";
 
 let answered = () => {};
+let textBytes = () => new Uint8Array();
 
 function loadFailed(reason) {
     const status = byId("status");
@@ -48,10 +49,6 @@ function startWorker() {
     return worker;
 }
 
-function textBytes() {
-    return state.bytes ?? new TextEncoder().encode(byId("text").value);
-}
-
 function send() {
     state.busy = true;
     state.worker.postMessage({ id: state.request, store: byId("store").value,
@@ -64,8 +61,26 @@ function showBusy() {
     }
     document.querySelector("main").setAttribute("aria-busy", "true");
     byId("status").replaceChildren(cell("span", "", "spinner"),
-        state.ready || state.shown ? "Coding the text…" : "Loading the programs…");
+        state.shown ? "Coding the text… The panels show the earlier text until then."
+            : state.ready ? "Coding the text…" : "Loading the programs…");
     byId("status").firstChild.setAttribute("aria-hidden", "true");
+    markStale(state.shown !== null);
+}
+
+// Marks every panel of results as the earlier text's, or takes the marks away.
+export function markStale(stale) {
+    document.querySelector("main").dataset.stale = String(stale);
+    for (const panel of document.querySelectorAll(".result")) {
+        let mark = panel.querySelector(":scope > .stale-mark");
+        if (mark === null && stale) {
+            mark = cell("p", "Results of the earlier text: the new ones are on their way.",
+                        "stale-mark");
+            panel.querySelector("h2").after(mark);
+        }
+        if (mark !== null) {
+            mark.hidden = !stale;
+        }
+    }
 }
 
 // Asks for a run on the text as it stands; a run still going for an older text is ended.
@@ -84,10 +99,11 @@ export function run() {
     send();
 }
 
-// Loads the programs in a worker, which runs them on the text once they are ready; `show` gets
-// each answer that is still wanted.
-export function startRuns(show) {
+// Loads the programs in a worker, which runs them on the bytes that `bytes` gives once they are
+// ready; `show` gets each answer that is still wanted.
+export function startRuns(show, bytes) {
     answered = show;
+    textBytes = bytes;
     state.request = 0;
     state.worker = startWorker();
 }

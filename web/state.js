@@ -14,9 +14,13 @@ export const state = {
     step: 0,
     wantedStep: null,     // the step of the page's link, for the first answer
     zoom: 1,
-    highlight: null,      // the code traced in the tree, or null
-    pointerTraced: null,  // the panel where the pointer traced that code, if it did
+    // The leaf whose code is traced in the tree, or null: {name, code, label, pointerIn}, the
+    // label naming what traced it and `pointerIn` the panel whose code the pointer traced.
+    traced: null,
     handBits: "",
+    rest: "",             // a long text's part after what the text box holds
+    projector: false,
+    play: null,           // while the build plays: {timer, merge, move}, the move shown next
 };
 
 // The run's record on display (model.js), or null.

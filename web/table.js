@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: MIT
 // table.js -- the table of answer 1 with its rate, each row's code traced in the tree.
 import { byId, cell } from "./dom.js";
-import { traceCode } from "./trace.js";
+import { nameOfSymbol } from "./model.js";
+import { traceLeaf } from "./trace.js";
 import { shownSymbol } from "./words.js";
 
 export function showTable(table) {
     const head = byId("table").tHead;
     const body = byId("table").tBodies[0];
+    // A row with the focus gives it to the same symbol's row of the new table.
+    const focused = body.contains(document.activeElement) ? document.activeElement.dataset.symbol
+        : null;
     head.replaceChildren();
     body.replaceChildren();
     byId("rate").textContent = "";
     if (table === null) {
+        if (focused !== null) {
+            byId("table-scroll").focus({ preventScroll: true });
+        }
         return;
     }
     const titles = document.createElement("tr");
@@ -31,11 +38,21 @@ export function showTable(table) {
         body.append(tr);
     });
     byId("rate").textContent = table.rate;
+    if (focused !== null) {
+        const row = [...body.rows].find((tr) => tr.dataset.symbol === focused) ?? body.rows[0];
+        if (row !== undefined) {
+            [...body.rows].forEach((tr) => { tr.tabIndex = tr === row ? 0 : -1; });
+            row.focus({ preventScroll: true });
+        } else {
+            byId("table-scroll").focus({ preventScroll: true });
+        }
+    }
 }
 
 function traceRow(row, pointerIn = null) {
     const { symbol, code } = row.dataset;
-    traceCode(code, `${shownSymbol(symbol)}, code ${code || "(empty)"}`, pointerIn);
+    traceLeaf(nameOfSymbol(symbol), code, `${shownSymbol(symbol)}, code ${code || "(empty)"}`,
+              pointerIn);
 }
 
 // A row traces its code under the pointer or with the focus; the arrows move between rows.

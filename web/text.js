@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
-// text.js -- the text panel: typing, the store, a loaded file, and when the reader's wait began.
-import { byId } from "./dom.js";
+// text.js -- the text panel: typing, the store, a loaded file, the sample back, and when the
+// reader's wait began.
+//
+// A long text lives partly outside the box: the box holds its first `inBox` characters and the
+// rest follows them unchanged, since a browser lays out a box of megabytes for a second or more
+// at every key. The note under the box says so.
+import { byId, note } from "./dom.js";
 import { bytesToString } from "./programs.js";
 import { run } from "./run.js";
 import { state } from "./state.js";
 
 // Typing reruns the programs once the keys pause this long, so that a burst of keys costs one run.
 const typingPause = 30;
+const inBox = 20000;
 
 // The reader waits from the key, not from the input event: on a long text the browser's update
 // of the box comes between the two. Event times are on the clock of performance.now().
@@ -17,19 +23,50 @@ export function edited(event = null) {
         : event?.timeStamp ?? performance.now();
 }
 
+// The whole text: the box and the rest after it.
+export const wholeText = () => byId("text").value + state.rest;
+
+// The bytes the programs get: a loaded file's as they are, else the text as UTF-8.
+export const textBytes = () => state.bytes ?? new TextEncoder().encode(wholeText());
+
+// Puts `text` in the box, the part past `inBox` kept after it; the caret stays where it was.
+function fill(text, rest = "") {
+    const box = byId("text");
+    const [start, end] = [box.selectionStart, box.selectionEnd];
+    const whole = text + rest;
+    if (text !== box.value || whole.length > inBox) {
+        box.value = whole.slice(0, inBox);
+        box.setSelectionRange(Math.min(start, inBox), Math.min(end, inBox));
+    }
+    state.rest = whole.slice(inBox);
+    note("text", state.rest === "" ? ""
+        : `The box holds the first ${inBox} of the text's ${whole.length} characters; what you ` +
+          "type there changes them, and the rest follows unchanged.");
+}
+
 export function wireText() {
     let pause = 0;
-    byId("text").addEventListener("keydown", (event) => {
+    const box = byId("text");
+    box.addEventListener("keydown", (event) => {
         state.keyAt = event.timeStamp;
     });
-    byId("text").addEventListener("input", (event) => {
+    box.addEventListener("input", (event) => {
         edited(event);
         state.bytes = null;
+        if (box.value.length > inBox || state.rest !== "") {
+            fill(box.value, state.rest);
+        }
         clearTimeout(pause);
         pause = setTimeout(run, typingPause);
     });
     byId("store").addEventListener("change", () => {
         edited();
+        run();
+    });
+    byId("reset").addEventListener("click", () => {
+        edited();
+        state.bytes = null;
+        fill(box.defaultValue);
         run();
     });
     byId("load").addEventListener("click", () => byId("file").click());
@@ -48,9 +85,12 @@ export function wireText() {
         } catch {
             text = bytesToString(bytes);
         }
-        byId("text").value = text;
+        fill(text);
         state.bytes = bytes;
         byId("file").value = "";
         run();
     });
 }
+
+// The text of the page's link, which may be longer than the box.
+export const setText = (text) => fill(text);

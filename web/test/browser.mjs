@@ -113,3 +113,9 @@ export async function settled(page, after = 0) {
 export async function revision(page) {
     return page.evaluate(() => Number(document.body.dataset.revision ?? 0));
 }
+
+// Resolves after two frames: the page has drawn what an event changed, and what it scrolled.
+export async function nextFrames(page) {
+    await page.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+}

@@ -12,8 +12,8 @@ import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { launch, revision, serve, settled, sourceRoot } from "./browser.mjs";
-import { nativeResults, nativeTable, nativeView } from "./native.mjs";
+import { launch, nextFrames, revision, serve, settled, sourceRoot } from "./browser.mjs";
+import { nativeJson, nativeResults, nativeTable, nativeView } from "./native.mjs";
 
 const everyByte = Buffer.from(Array.from({ length: 256 }, (_, value) => value));
 const sample = readFileSync(path.join(sourceRoot, "examples/IronHeel.txt"));
@@ -373,7 +373,8 @@ describe("the page itself", () => {
            // The second code of the text, A's (tablecoder's), under the pointer; then N's leaf.
            await page.hover("#encoded .sym:nth-child(2)");
            assert.deepEqual(tracedPath(await drawing(page)), { code: "1001", end: "A", marked: 5 });
-           // Firefox points at SVG shapes only by position.
+           // Firefox points at SVG shapes only by position, once the tree has scrolled A into view.
+           await nextFrames(page);
            const leaf = await page.$eval("#tree .node[data-name='N'] rect", (rect) => {
                rect.scrollIntoView({ block: "center", inline: "center" });
                const box = rect.getBoundingClientRect();
@@ -428,7 +429,7 @@ describe("the page itself", () => {
            const shown = [];
            for (let step = 1; step <= merges.length; ++step) {
                shown.push(await page.evaluate(() => {
-                   const lists = [...document.querySelectorAll("#trace ol")].map((list) =>
+                   const lists = [...document.querySelectorAll("#trace ol.entries")].map((list) =>
                        [...list.children].map((entry) =>
                            `${entry.classList.contains("tie") ? "=" : ""}${entry.dataset.name}`));
                    return { before: lists[0], sorted: lists[1], pair: lists[2] };
@@ -482,30 +483,64 @@ describe("the page itself", () => {
         assert.equal(await page.$$eval("#letters .node", (nodes) => nodes.length), 0);
     });
 
-    it("sets both programs' codes and average lengths side by side, and says why they differ",
-       async () => {
-           const text = Buffer.from(" AENT ET");
-           await page.goto(`${server.url}index.html?store=table&text=%20AENT%20ET`);
-           await updated(0, text.length);
-           const shown = await page.evaluate(() => ({
-               rows: [...document.querySelectorAll("#compare tbody tr")]
-                   .map((row) => [...row.cells].map((cell) => cell.textContent).join(" ")),
-               averages: [...document.querySelectorAll("#compare tfoot td")]
-                   .map((cell) => cell.textContent),
-               why: document.getElementById("compare-why").textContent,
-           }));
-           const codes = (name) => new Map(nativeTable(name, text).split("\n").slice(1, -2)
-               .map((line) => [line[0] === " " ? "space" : line[0], line.trim().split(/\s+/)]));
-           const tree = codes("treecoder");
-           const table = codes("tablecoder");
-           assert.deepEqual(shown.rows, [...table].map(([symbol, cells]) =>
-               `${symbol} ${cells.at(-4)} ${tree.get(symbol)?.at(-1) ?? "(no leaf)"} ` +
-               `${cells.at(-1)}`));
-           const average = (name) => nativeView(name, "--summary", text).split("\n")
-               .find((line) => line.startsWith("Average code length: ")).slice(21);
-           assert.deepEqual(shown.averages, [average("treecoder"), average("tablecoder")]);
-           assert.match(shown.why, /tablecoder's has all 27: the 22 that do not occur weigh 0/);
-       });
+    // Each sentence of the comparison is checked against the two native programs' --json: the
+    // averages, and which symbols get a longer, a shorter or an equally long code in tablecoder.
+    const compared = [
+        { name: "five symbols", text: " AENT ET" },
+        { name: "one symbol", text: "aaa" },
+        { name: "an empty text", text: "" },
+    ];
+    for (const { name, text } of compared) {
+        it(`sets both programs' codes side by side, and says what differs: ${name}`, async () => {
+            const bytes = Buffer.from(text);
+            await page.goto(`${server.url}index.html?${new URLSearchParams({ store: "table",
+                                                                             text })}`);
+            await updated(0, bytes.length);
+            const shown = await page.evaluate(() => ({
+                rows: [...document.querySelectorAll("#compare tbody tr")]
+                    .map((row) => [...row.cells].map((cell) => cell.textContent).join(" ")),
+                averages: [...document.querySelectorAll("#compare tfoot td")]
+                    .map((cell) => cell.textContent),
+                why: document.getElementById("compare-why").textContent,
+            }));
+            const tree = nativeJson("treecoder", bytes);
+            const table = nativeJson("tablecoder", bytes);
+            const treeCodes = new Map(tree.table.map((row) => [row.symbol, row.code]));
+            assert.deepEqual(shown.rows, table.table.map((row) =>
+                `${named(row.symbol)} ${row.count} ` +
+                `${treeCodes.has(row.symbol) ? treeCodes.get(row.symbol) || "(empty)"
+                                              : "(no leaf)"} ${row.code || "(empty)"}`));
+            const average = (program) => nativeView(program, "--summary", bytes).split("\n")
+                .find((line) => line.startsWith("Average code length: ")).slice(21);
+            assert.deepEqual(shown.averages, [average("treecoder"), average("tablecoder")]);
+            assert.doesNotMatch(shown.why, /\b1 (symbols|leaves|bits|merges)\b/);
+            const present = table.table.filter((row) => row.count > 0);
+            if (present.length === 0) {
+                assert.match(shown.why, /neither program has an average code length \(n\/a\)/);
+                assert.doesNotMatch(shown.why, /weigh 0|longer|deeper/);
+                return;
+            }
+            // The names the sentence puts in each group, against the lengths of the two codes.
+            const group = (phrase) => {
+                const clause = new RegExp(`(\\d+) symbols? (?:\\w+ )+?${phrase}: ([^;.]*)[;.]`)
+                    .exec(shown.why);
+                return clause === null ? [] : clause[2].split(/, | and /)
+                    .map((item) => item.replace(/ \(.*\)$/, "").replace("the space", "space"));
+            };
+            const expected = (keep) => present.filter((row) =>
+                keep(row.code.length, treeCodes.get(row.symbol).length))
+                .map((row) => named(row.symbol));
+            assert.deepEqual({ longer: group("a longer code in tablecoder's tree"),
+                               shorter: group("a shorter one"), same: group("code length") },
+                             { longer: expected((table, tree) => table > tree),
+                               shorter: expected((table, tree) => table < tree),
+                               same: expected((table, tree) => table === tree) });
+            const figures = (document) => document.summary.average_code_length;
+            assert.match(shown.why, figures(table) > figures(tree)
+                ? /tablecoder's average code is the longer one/
+                : /both averages are the same/);
+        });
+    }
 
     it("names, with both weights, the entries whose order only the doubles decide", async () => {
         const text = "noughts and ones,";
@@ -518,7 +553,8 @@ describe("the page itself", () => {
             await updated(0, text.length);
             const shown = await page.evaluate(() => ({
                 note: document.querySelector("#trace .doubles")?.textContent ?? "",
-                marked: [...document.querySelectorAll("#trace ol:nth-of-type(-n+2) li.doubled")]
+                marked: [...document.querySelectorAll("#trace ol.entries")].slice(0, 2)
+                    .flatMap((list) => [...list.querySelectorAll("li.doubled")])
                     .map((entry) => entry.dataset.name),
             }));
             for (const { first, second } of merge.disagreements) {
@@ -545,10 +581,10 @@ describe("the page itself", () => {
            const drawn = await drawing(page);
            assert.deepEqual([drawn.step, drawn.roots], [2, ["space", "E", "#2"]]);
            assert.match(await page.$eval("#share", (link) => link.href), /[?&]step=2(&|$)/);
-           // The keys on the tree: Page Down and Page Up a step each, Home to the leaves.
+           // The keys on the tree: Page Up to the next merge, Page Down back, Home to the leaves.
            await page.focus("#tree");
            const steps = [];
-           for (const key of ["PageDown", "PageUp", "PageUp", "Home"]) {
+           for (const key of ["PageUp", "PageDown", "PageDown", "Home"]) {
                await page.keyboard.press(key);
                steps.push((await drawing(page)).step);
            }
