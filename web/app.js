@@ -37,12 +37,22 @@ function show(answer) {
     note("tree", answer.record.missing ?? "");
     note("summary", answer.record.missing ?? "");
     showTable(answer.table.value ?? null);
-    showEncoded(answer.results.value ?? null, answer.table.value ?? null);
     showBuild();
+    showHand();
+    // The other panels come in the next frame: building and laying out all of them at once
+    // would hold the page for more than a frame or five on a long text.
+    requestAnimationFrame(() => setTimeout(() => {
+        if (state.shown === answer) {
+            showRest(answer, current);
+        }
+    }, 0));
+}
+
+function showRest(answer, current) {
+    showEncoded(answer.results.value ?? null, answer.table.value ?? null);
     showLetters(current);
     showSummary(current);
     showCompare(answer);
-    showHand();
     markStale(false);
     // The time the reader waited is from the edit to the panels on the screen: the next frame.
     requestAnimationFrame(() => setTimeout(() => {

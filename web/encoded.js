@@ -10,7 +10,7 @@ import { shownSymbol } from "./words.js";
 // Aligning every code of a book would make more elements than a browser lays out quickly, and
 // laying out megabytes of text holds the page for a second or more: the panels show a long
 // text's beginning, and say so.
-const { symbols: alignedSymbols, characters: shownCharacters } = shownPart;
+const { symbols: alignedSymbols, bits: shownBits, characters: shownCharacters } = shownPart;
 
 const aligned = { pieces: [], current: -1 };
 
@@ -42,11 +42,10 @@ export function showEncoded(results, table) {
     });
     if (end < results.encodedLength) {
         const rest = results.encodedLength - end;
-        fragment.append(cell("span", results.encoded.slice(end, end + shownCharacters), "rest"));
+        fragment.append(cell("span", results.encoded.slice(end, end + shownBits), "rest"));
         note("encoded", `The first ${pieces.length} symbols are set apart; the rest of the ` +
                         "encoded text follows as the program printed it" +
-                        (rest > shownCharacters ? `, its first ${shownCharacters} of ${rest} ` +
-                                                  "bits." : "."));
+                        (rest > shownBits ? `, its first ${shownBits} of ${rest} bits.` : "."));
     }
     encoded.append(fragment);
 }

@@ -12,7 +12,10 @@ import { state } from "./state.js";
 
 // Typing reruns the programs once the keys pause this long, so that a burst of keys costs one run.
 const typingPause = 30;
-const inBox = 20000;
+// A box of 10,000 characters is laid out in a few milliseconds. It may grow by a tenth before
+// its end goes back to the rest, so that typing into a full box does not set it anew at every key.
+const inBox = 10000;
+const slack = 1000;
 
 // The reader waits from the key, not from the input event: on a long text the browser's update
 // of the box comes between the two. Event times are on the clock of performance.now().
@@ -29,19 +32,22 @@ export const wholeText = () => byId("text").value + state.rest;
 // The bytes the programs get: a loaded file's as they are, else the text as UTF-8.
 export const textBytes = () => state.bytes ?? new TextEncoder().encode(wholeText());
 
+function noteRest() {
+    const held = byId("text").value.length;
+    note("text", state.rest === "" ? ""
+        : `The box holds the first ${held} of the text's ${held + state.rest.length} ` +
+          "characters; what you type there changes them, and the rest follows unchanged.");
+}
+
 // Puts `text` in the box, the part past `inBox` kept after it; the caret stays where it was.
 function fill(text, rest = "") {
     const box = byId("text");
     const [start, end] = [box.selectionStart, box.selectionEnd];
     const whole = text + rest;
-    if (text !== box.value || whole.length > inBox) {
-        box.value = whole.slice(0, inBox);
-        box.setSelectionRange(Math.min(start, inBox), Math.min(end, inBox));
-    }
+    box.value = whole.slice(0, inBox);
+    box.setSelectionRange(Math.min(start, inBox), Math.min(end, inBox));
     state.rest = whole.slice(inBox);
-    note("text", state.rest === "" ? ""
-        : `The box holds the first ${inBox} of the text's ${whole.length} characters; what you ` +
-          "type there changes them, and the rest follows unchanged.");
+    noteRest();
 }
 
 export function wireText() {
@@ -53,8 +59,10 @@ export function wireText() {
     box.addEventListener("input", (event) => {
         edited(event);
         state.bytes = null;
-        if (box.value.length > inBox || state.rest !== "") {
+        if (box.value.length > inBox + slack) {
             fill(box.value, state.rest);
+        } else if (state.rest !== "") {
+            noteRest();
         }
         clearTimeout(pause);
         pause = setTimeout(run, typingPause);

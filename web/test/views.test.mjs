@@ -47,8 +47,8 @@ describe("shownResults", () => {
     it("keeps the whole of a short text and the lengths of a long one", () => {
         assert.deepEqual(shownResults({ encoded: "0110", decoded: "HI" }),
                          { encoded: "0110", decoded: "HI", encodedLength: 4, decodedLength: 2 });
-        const bits = shownPart.symbols * 26 + shownPart.characters;
-        const long = shownResults({ encoded: "01".repeat(bits), decoded: "A".repeat(2 * bits) });
+        const bits = shownPart.symbols * 26 + shownPart.bits;
+        const long = shownResults({ encoded: "0".repeat(2 * bits), decoded: "A".repeat(2 * bits) });
         assert.deepEqual([long.encoded.length, long.decoded.length, long.encodedLength,
                           long.decodedLength], [bits, shownPart.characters, 2 * bits, 2 * bits]);
     });
