@@ -77,9 +77,16 @@ export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0",
         baselines.push(line + size * 0.85 + (labelFont.lineHeight - 1) * size / 2);
         line += size * labelFont.lineHeight;
     }
-    const boxWidth = Math.ceil(widest) + 2 * padding;
+    // Leaves take a column each and set the slot; an inner node stands at least a slot and a
+    // half from any other node of its level, so its box may be wider, up to twice a leaf's.
+    const widestOf = (leaves) => Math.max(1, ...placed.filter((spot) => spot.leaf === leaves)
+        .map((spot) => Math.max(...spot.lines.map((text, index) =>
+            text.length * labelFont.advance * sizeOf(spot, index)))));
+    const leafWidth = Math.ceil(inOrder ? widest : widestOf(true)) + 2 * padding;
+    const innerWidth = inOrder ? leafWidth
+        : Math.min(Math.ceil(widestOf(false)) + 2 * padding, 2 * leafWidth + gap);
     const boxHeight = Math.ceil(line + padding);
-    const slot = boxWidth + gap;
+    const slot = leafWidth + gap;
     const level = boxHeight + rise;
     const width = Math.max(Math.ceil((column - 0.5) * slot), slot);
     const height = (deepest + 1) * level - rise + 2;
@@ -109,7 +116,8 @@ export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0",
         const node = element("g", { class: `node ${spot.leaf ? "leaf" : "inner"}`,
                                     "data-name": spot.key });
         node.append(element("title", {}, spot.title));
-        node.append(element("rect", { x: x - boxWidth / 2, y, width: boxWidth, height: boxHeight,
+        const width = spot.leaf ? leafWidth : innerWidth;
+        node.append(element("rect", { x: x - width / 2, y, width, height: boxHeight,
                                       rx: spot.leaf ? 0 : Math.min(boxHeight / 2, 14) }));
         const label = element("text", { "text-anchor": "middle" });
         spot.lines.forEach((text, index) => {

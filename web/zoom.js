@@ -64,8 +64,9 @@ export function wireZoom() {
         if (svg !== null) {
             const width = Number(svg.getAttribute("width"));
             const { detail, readable } = labelSizes();
+            // Rounded up, so that the smallest label is not a rounding below `readable`.
             state.zoom = Math.max(Math.min(1, (byId("tree").clientWidth - 8) / width),
-                                  readable / detail);
+                                  Math.ceil(readable / detail * 1000) / 1000);
             applyZoom();
         }
     });
