@@ -12,18 +12,19 @@ const workFolder = "/playground";
 export const inputName = "IronHeel.txt";
 export const encodedName = "IronHeel.encoded.txt";
 
-// windows-1252 is Latin-1 but for the bytes 0x80 to 0x9f, and a decoder reads it many times
-// faster than String.fromCharCode can be called.
-const latinDecoder = new TextDecoder("windows-1252");
+// What the programs print is ASCII, which every decoder reads as one character per byte, many
+// times faster than String.fromCharCode can be called. (The decoders named Latin-1 are
+// windows-1252 in a browser, another character for 0x80 to 0x9f.)
+const asciiDecoder = new TextDecoder("utf-8");
 
 // Bytes as a string of the same length, one character per byte, as the programs print them.
 export function bytesToString(bytes) {
-    let differs = false;
-    for (let at = 0; at < bytes.length && !differs; ++at) {
-        differs = bytes[at] >= 0x80 && bytes[at] <= 0x9f;
+    let ascii = true;
+    for (let at = 0; at < bytes.length && ascii; ++at) {
+        ascii = bytes[at] < 0x80;
     }
-    if (!differs) {
-        return latinDecoder.decode(bytes);
+    if (ascii) {
+        return asciiDecoder.decode(bytes);
     }
     let text = "";
     const chunk = 0x8000;  // String.fromCharCode takes its arguments on the stack
