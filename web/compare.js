@@ -19,8 +19,6 @@ const listed = (names) => (names.length < 2 ? names.join("")
 // length moves from treecoder's tree to tablecoder's, and which merges bring in the symbols that
 // do not occur. Everything is read off the two records.
 function explained(tree, fixedTable) {
-    const treeAverage = averageOf(tree);
-    const tableAverage = averageOf(fixedTable);
     const present = fixedTable.table.filter((row) => row.count > 0);
     const absent = fixedTable.table.length - present.length;
     if (present.length === 0) {
@@ -29,15 +27,29 @@ function explained(tree, fixedTable) {
                `builds one over its ${fixedTable.table.length} rows, every count 0, so every ` +
                "weight is 0/0, which is not a number (nan).";
     }
-    const sentences = [`Average code length: treecoder ${treeAverage}, tablecoder ` +
-                       `${tableAverage}.`];
-    sentences.push(absent === 0
-        ? `Every symbol occurs, so both trees have the same ${present.length} leaves; only ` +
-          "their starting orders differ, and with them the ties."
-        : `treecoder's tree has a leaf ${present.length === 1 ? "for the one symbol that occurs"
-            : `for each of the ${present.length} symbols that occur`}; tablecoder's has all ` +
-          `${fixedTable.table.length}, the ${absent} that ${absent === 1 ? "does" : "do"} not ` +
-          "occur among them, with count 0.");
+    const difference = fixedTable.summary.figures.average_code_length -
+        tree.summary.figures.average_code_length;
+    return [
+        `Average code length: treecoder ${averageOf(tree)}, tablecoder ${averageOf(fixedTable)}.`,
+        absent === 0
+            ? `Every symbol occurs, so both trees have the same ${present.length} leaves; only ` +
+              "their starting orders differ, and with them the ties."
+            : `treecoder's tree has a leaf ${present.length === 1
+                ? "for the one symbol that occurs"
+                : `for each of the ${present.length} symbols that occur`}; tablecoder's has all ` +
+              `${fixedTable.table.length}, the ${absent} that ${absent === 1 ? "does" : "do"} ` +
+              "not occur among them, with count 0.",
+        lengthsSentence(tree, present),
+        absentSentence(fixedTable, absent),
+        difference > 0 ? "So tablecoder's average code is the longer one."
+            : difference < 0 ? "So tablecoder's average code is the shorter one."
+            : "So both averages are the same.",
+    ].filter((sentence) => sentence !== "").join(" ");
+}
+
+// Which of the symbols `present` have a longer, a shorter or an equally long code in
+// tablecoder's tree than in treecoder's.
+function lengthsSentence(tree, present) {
     const treeCodes = new Map(tree.table.map((row) => [row.symbol, row.code]));
     const longer = [];
     const shorter = [];
@@ -50,42 +62,39 @@ function explained(tree, fixedTable) {
             .push(to.length === from.length ? name : change);
     }
     // "1 symbol has", "2 symbols have": the verb agrees with the count.
-    const clause = (names, singular, plural, what) =>
-        `${counted(names.length, "symbol")} ${names.length === 1 ? singular : plural} ${what}: ` +
-        listed(names);
-    const moved = [
-        longer.length > 0 ? clause(longer, "has", "have", "a longer code in tablecoder's tree")
-            : "",
-        shorter.length > 0 ? clause(shorter, "has", "have", "a shorter one") : "",
-        same.length > 0 ? clause(same, "keeps its", "keep their", "code length") : "",
-    ].filter((text) => text !== "");
-    sentences.push(`${moved.join("; ")}.`);
-    // The merges where a subtree of absent symbols alone joins one that holds a symbol present.
+    const clause = (names, singular, plural, what) => (names.length === 0 ? ""
+        : `${counted(names.length, "symbol")} ${names.length === 1 ? singular : plural} ` +
+          `${what}: ${listed(names)}`);
+    const clauses = [clause(longer, "has", "have", "a longer code in tablecoder's tree"),
+                     clause(shorter, "has", "have", "a shorter code in tablecoder's tree"),
+                     clause(same, "keeps its", "keep their", "code length")];
+    return `${clauses.filter((text) => text !== "").join("; ")}.`;
+}
+
+// The merges of tablecoder's build where a subtree of symbols that do not occur, alone, joins
+// one that holds a symbol that does.
+function absentSentence(fixedTable, absent) {
     const onlyAbsent = new Set(fixedTable.table.filter((row) => row.count === 0)
         .map((row) => nameOfSymbol(row.symbol)));
     const joins = [];
-    for (const merge of fixedTable.merges) {
-        const [zero, one] = [merge.zero, merge.one];
+    for (const { step, zero, one, parent } of fixedTable.merges) {
         const empty = (entry) => onlyAbsent.has(entry.name);
         if (empty(zero) && empty(one)) {
-            onlyAbsent.add(merge.parent.name);
+            onlyAbsent.add(parent.name);
         } else if (empty(zero) !== empty(one)) {
             const [nothing, something] = empty(zero) ? [zero, one] : [one, zero];
-            joins.push(`at merge ${merge.step}, ${shownName(nothing.name)} (count 0) joins ` +
+            joins.push(`at merge ${step}, ${shownName(nothing.name)} (count 0) joins ` +
                        `${shownName(something.name)} (count ${something.count})`);
         }
     }
-    if (joins.length > 0) {
-        sentences.push("The symbols that do not occur weigh 0, so tablecoder merges them first; " +
-                       `then ${listed(joins)}: a merge that treecoder's tree does not have, and ` +
-                       "that adds a bit to every code below that entry.");
+    if (joins.length === 0) {
+        return "";
     }
-    const difference = fixedTable.summary.figures.average_code_length -
-        tree.summary.figures.average_code_length;
-    sentences.push(difference > 0 ? "So tablecoder's average code is the longer one."
-        : difference < 0 ? "So tablecoder's average code is the shorter one."
-        : "So both averages are the same.");
-    return sentences.join(" ");
+    return (absent === 1 ? "The symbol that does not occur weighs 0, so it is merged first: "
+        : "The symbols that do not occur weigh 0, so tablecoder merges them first; then ") +
+        `${listed(joins)}: ${joins.length === 1 ? "a merge" : "merges"} that treecoder's tree ` +
+        `does not have, and that ${joins.length === 1 ? "adds" : "add"} a bit to every code ` +
+        `below ${joins.length === 1 ? "that entry" : "those entries"}.`;
 }
 
 export function showCompare(answer) {

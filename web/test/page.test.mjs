@@ -419,6 +419,8 @@ describe("the page itself", () => {
     const compared = [
         { name: "five symbols", text: " AENT ET" },
         { name: "one symbol", text: "aaa" },
+        // Every symbol once: the same leaves, and codes both longer and shorter in tablecoder.
+        { name: "every symbol once", text: "abcdefghijklmnopqrstuvwxyz " },
         { name: "an empty text", text: "" },
     ];
     for (const { name, text } of compared) {
@@ -462,7 +464,8 @@ describe("the page itself", () => {
                 keep(row.code.length, treeCodes.get(row.symbol).length))
                 .map((row) => named(row.symbol));
             assert.deepEqual({ longer: group("a longer code in tablecoder's tree"),
-                               shorter: group("a shorter one"), same: group("code length") },
+                               shorter: group("a shorter code in tablecoder's tree"),
+                               same: group("code length") },
                              { longer: expected((table, tree) => table > tree),
                                shorter: expected((table, tree) => table < tree),
                                same: expected((table, tree) => table === tree) });
