@@ -176,8 +176,7 @@ export function wireBuild() {
     byId("tree").addEventListener("keydown", (event) => {
         const merges = record()?.merges.length ?? 0;
         const to = stepKey(event, merges);
-        // Home and End on a leaf are the leaves' own, as are the arrows.
-        if (to !== null && (event.key.startsWith("Page") || event.target === byId("tree"))) {
+        if (to !== null) {
             event.preventDefault();
             moveByHand(to);
             return;

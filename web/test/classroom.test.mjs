@@ -172,7 +172,7 @@ describe("the keys and the focus", () => {
                            await page.evaluate(() => document.activeElement.id)]);
            }
            await page.$eval("#tree .node.leaf[data-name='N']", (leaf) => leaf.focus());
-           for (const key of ["PageUp", "PageUp", "PageDown"]) {
+           for (const key of ["PageUp", "PageUp", "PageDown", "End", "Home"]) {
                await page.keyboard.press(key);
                moves.push(["leaf", key, await step(),
                            await page.evaluate(() => document.activeElement.dataset.name ??
@@ -182,6 +182,7 @@ describe("the keys and the focus", () => {
                ["slider", "PageUp", 3, "step"], ["slider", "PageDown", 2, "step"],
                ["slider", "PageDown", 1, "step"],
                ["leaf", "PageUp", 2, "N"], ["leaf", "PageUp", 3, "N"], ["leaf", "PageDown", 2, "N"],
+               ["leaf", "End", 4, "N"], ["leaf", "Home", 0, "N"],
            ]);
        });
 
