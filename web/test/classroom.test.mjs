@@ -186,6 +186,29 @@ describe("the keys and the focus", () => {
            ]);
        });
 
+    it("keeps the focus on the same symbol's row, and on the tree, when another answer comes",
+       async () => {
+           await open(five);
+           const focused = () => page.evaluate(() => [document.activeElement.tagName,
+                                                      document.activeElement.dataset.symbol ??
+                                                      document.activeElement.id]);
+           await page.focus("#table tbody tr:nth-child(3)");
+           let previous = await revision(page);
+           await page.select("#store", "table");
+           await updatedAfter(page, previous, five.length);
+           const row = await focused();
+           await page.$eval("#tree .node.leaf[data-name='E']", (leaf) => leaf.focus());
+           previous = await revision(page);
+           await page.evaluate(() => {
+               const store = document.getElementById("store");
+               store.value = "tree";
+               store.dispatchEvent(new Event("change"));
+           });
+           await updatedAfter(page, previous, five.length);
+           const leaf = await page.evaluate(() => document.activeElement.dataset.name);
+           assert.deepEqual([row, leaf], [["TR", "E"], "E"]);
+       });
+
     it("reads the step out on the slider", async () => {
         await open(five, { step: 0 });
         const said = [];
