@@ -22,6 +22,9 @@ import { edited, textBytes, wireText } from "./text.js";
 import { wireTrace } from "./trace.js";
 import { wireZoom } from "./zoom.js";
 
+// From this many bytes on, an answer's panels are built in two frames.
+const longText = 100000;
+
 function show(answer) {
     state.shown = answer;
     stopPlay();
@@ -39,8 +42,13 @@ function show(answer) {
     showTable(answer.table.value ?? null);
     showBuild();
     showHand();
-    // The other panels come in the next frame: building and laying out all of them at once
-    // would hold the page for more than a frame or five on a long text.
+    // On a long text the other panels come in the next frame: building and laying out all of
+    // them at once would hold the page for more than five frames. A short text's take less
+    // than the frame they would wait for.
+    if (answer.bytes < longText) {
+        showRest(answer, current);
+        return;
+    }
     requestAnimationFrame(() => setTimeout(() => {
         if (state.shown === answer) {
             showRest(answer, current);
