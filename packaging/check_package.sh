@@ -49,6 +49,11 @@ step "Debian package: dpkg-buildpackage -us -uc, the tests in dh_auto_test"
 build_in "$out"
 grep -E '^(100% tests passed|[0-9]+% tests passed, [0-9]+ tests failed out of)' "$out/build.log" ||
     fail "no ctest summary in $out/build.log: the tests did not run"
+# A distribution's next compiler may warn where this one does not; a packaging build must not
+# stop at a warning (dpkg-buildflags' own -Werror=format-security is Debian's choice).
+if grep -nE -- '-Werror( |$)' "$out/build.log" | head -n 3 | grep .; then
+    fail "a compiler ran with -Werror in the package's build"
+fi
 ls -l "$out"
 deb=$out/${package}_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).deb
 [[ -f $deb ]] || fail "no $deb"
@@ -103,8 +108,10 @@ step "Debian package: a second build in another folder, with nocheck, gives the 
 # the build are all that differ between the two; nocheck must change nothing that is packed.
 again=build/debian-again
 build_in "$again" nocheck
-if grep -q 'tests passed' "$again/build.log"; then
-    fail "DEB_BUILD_OPTIONS=nocheck, and yet tests ran ($again/build.log)"
+# nocheck leaves the tests out of the build too, so that GoogleTest need not be installed.
+if grep -q 'tests passed' "$again/build.log" ||
+   ! grep -qx 'BUILD_TESTING:BOOL=OFF' "$again/$package-$version"/obj-*/CMakeCache.txt; then
+    fail "DEB_BUILD_OPTIONS=nocheck, and yet the tests were built or run ($again/build.log)"
 fi
 for file in "$out"/*.deb; do
     cmp "$file" "$again/$(basename "$file")" || fail "two builds of one source differ"
