@@ -51,9 +51,8 @@ grep -E '^(100% tests passed|[0-9]+% tests passed, [0-9]+ tests failed out of)' 
     fail "no ctest summary in $out/build.log: the tests did not run"
 # A distribution's next compiler may warn where this one does not; a packaging build must not
 # stop at a warning (dpkg-buildflags' own -Werror=format-security is Debian's choice).
-if grep -nE -- '-Werror( |$)' "$out/build.log" | head -n 3 | grep .; then
-    fail "a compiler ran with -Werror in the package's build"
-fi
+werror=$(grep -nE -- '-Werror( |$)' "$out/build.log" || true)
+[[ -z $werror ]] || fail "a compiler ran with -Werror in the package's build:"$'\n'"${werror:0:600}"
 ls -l "$out"
 deb=$out/${package}_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).deb
 [[ -f $deb ]] || fail "no $deb"
@@ -75,13 +74,13 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 # A native package: its version is the one the programs report, with no Debian revision.
-reported=$("$root/usr/bin/treecoder" --version | head -n 1 | awk '{ print $NF }')
+reported=$("$root/usr/bin/treecoder" --version | awk 'NR == 1 { print $NF }')
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package)" == "$package" ]] || fail "Package: $(field Package)"
 [[ "$(field Version)" == "$reported" ]] || fail "Version: $(field Version), not $reported"
 [[ "$(field Depends)" == *libstdc++6* ]] || fail "Depends: $(field Depends)"
 [[ -n "$(field Description)" && -n "$(field Maintainer)" ]] || fail "no Description or Maintainer"
-changelog_top=$(gzip -dc "$root/usr/share/doc/huffman-coders/changelog.gz" | head -n 1)
+changelog_top=$(gzip -dc "$root/usr/share/doc/huffman-coders/changelog.gz" | sed -n 1p)
 [[ $changelog_top == "$package ($reported) "* ]] || fail "changelog.gz begins '$changelog_top'"
 
 step "Debian package: the autopkgtest's script, against the package unpacked with dpkg -x"
