@@ -6,13 +6,14 @@
 #     bash packaging/check_package.sh      (from anywhere in a git checkout)
 #
 # Needs git, lintian and what debian/control's Build-Depends name (dpkg-buildpackage refuses to
-# start without them). The tracked files as they are in the work tree, changes not yet
+# start without them); autopkgtest and debootstrap for the autopkgtest. The tracked files as they are in the work tree, changes not yet
 # committed included and untracked files not, are exported to build/debian/ and built there
 # with `dpkg-buildpackage -us -uc`, so that the project's tests run in dh_auto_test and the
 # source package holds nothing of a build folder. Then: the .deb's files and fields, lintian
 # on the source package and the .deb files, the autopkgtest's script against the package
-# unpacked with dpkg -x, and a second build in another folder, with DEB_BUILD_OPTIONS=nocheck,
-# whose .deb files must be the same bytes. Ends with status 1 at the first check that fails.
+# unpacked with dpkg -x, autopkgtest itself in a chroot where this runs as root, and a second
+# build in another folder, with DEB_BUILD_OPTIONS=nocheck, whose .deb files must be the same
+# bytes. Ends with status 1 at the first check that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,10 +85,31 @@ changelog_top=$(gzip -dc "$root/usr/share/doc/huffman-coders/changelog.gz" | sed
 [[ $changelog_top == "$package ($reported) "* ]] || fail "changelog.gz begins '$changelog_top'"
 
 step "Debian package: the autopkgtest's script, against the package unpacked with dpkg -x"
-# autopkgtest itself would install the package on this machine (its null runner) or needs an
-# image of a Debian system to run in; the script is the same, the programs taken from $root.
+# The same script as autopkgtest runs, with the programs taken from $root: no root needed.
 (cd "$out/$package-$version" &&
  HUFFMAN_ROOT=$root PATH=$root/usr/bin:$PATH AUTOPKGTEST_TMP=$root/tmp debian/tests/sample)
+
+step "Debian package: autopkgtest, in a chroot of this machine's Debian release"
+# autopkgtest installs the package and its tests' Depends in a testbed, here a minimal chroot
+# that debootstrap makes from the Debian archive (about 30 s) and that goes afterwards. Both
+# take root; as another user, or without the two tools, the run above stands alone.
+changes=$out/${package}_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).changes
+if ((EUID == 0)) && command -v autopkgtest >/dev/null && command -v debootstrap >/dev/null; then
+    testbed=$(mktemp -d /var/tmp/huffman-coders-testbed.XXXXXX)
+    trap 'rm -rf "$root" "$testbed"' EXIT
+    codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+    if ! debootstrap --variant=minbase "$codename" "$testbed" >"$out/testbed.log" 2>&1; then
+        tail -n 20 "$out/testbed.log"
+        fail "debootstrap could not make a $codename chroot in $testbed ($out/testbed.log)"
+    fi
+    status=0
+    autopkgtest "$changes" -- chroot "$testbed" >"$out/autopkgtest.log" 2>&1 || status=$?
+    awk '/@@@@ summary/ { summary = 1; next } summary && / (PASS|FAIL|SKIP|FLAKY)/' \
+        "$out/autopkgtest.log"
+    ((status == 0)) || fail "autopkgtest: status $status (the whole log: $out/autopkgtest.log)"
+else
+    echo "not root, or no autopkgtest and debootstrap: only the run above"
+fi
 
 step "Debian package: lintian on the source package and the .deb, no tag but those explained"
 # The only tags that may stay, both info: the dialogue's own spellings, "Occurence" in the
@@ -95,7 +117,6 @@ step "Debian package: lintian on the source package and the .deb, no tag but tho
 # byte as they always have and the man pages quote. Any other tag, a missing hardening flag
 # among them, fails the step.
 explained='^I: huffman-coders: (spelling-error-in-binary (Occurence Occurrence|occurences occurrences) \[usr/bin/(tree|table)coder\]|typo-in-manual-page occurences occurrences \[usr/share/man/man1/(tree|table)coder\.1\.gz:[0-9]+\])$'
-changes=$out/${package}_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).changes
 tags=$(lintian --fail-on error,warning --display-info --pedantic "$changes" 2>/dev/null) ||
     fail "lintian reports an error or a warning:"$'\n'"$tags"
 echo "${tags:-lintian: no tag}"
