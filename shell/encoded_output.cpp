@@ -106,11 +106,9 @@ bool make_hidden(open_file& file, mode_t mode) {
         }
         file.place = placement::hidden;
         file.hidden = std::move(name);
-        if (!record_identity(file) ||
-            !doom_on_interrupt(folder, file.hidden.c_str(), file.identity)) {
-            return false;  // the handle's abandon removes it
-        }
-        return true;
+        // On failure the handle's abandon removes it.
+        return record_identity(file) &&
+               doom_on_interrupt(folder, file.hidden.c_str(), file.identity);
     }
     errno = EEXIST;
     return false;

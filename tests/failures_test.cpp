@@ -135,7 +135,7 @@ TEST_P(failures, say_who_and_why_on_standard_error) {
         std::string why;
         output_kind output = output_kind::captured;
         // A line after it that says what to do: only where the default text is missing.
-        std::string hint = "";
+        std::string hint{};
     } cases[] = {
         {"a missing input",
          {},
@@ -424,6 +424,7 @@ TEST_P(failures, a_progress_display_nobody_reads_does_not_end_the_run) {
 // Every signal whose default ends the process erases the progress line before the run ends by
 // it, the rarer ones too: SIGIO, SIGSYS and the real-time signals.
 TEST_P(failures, an_ending_signal_erases_the_progress_line) {
+    const std::string fed = sample + sample + sample;
     for (const int signal_number : {SIGINT, SIGTERM, SIGIO, SIGSYS, SIGRTMIN + 3}) {
         SCOPED_TRACE(strsignal(signal_number));
         const fs::path err = dir() / "err.txt";
@@ -431,7 +432,7 @@ TEST_P(failures, an_ending_signal_erases_the_progress_line) {
         const int none = open("/dev/null", O_RDWR);
         const raw_run run = run_on_descriptors(
             program(), dir(), {"--progress", "-a1", "-o", "IronHeel.encoded.txt", "-"}, -1, none,
-            errors, sample + sample + sample, signal_number);
+            errors, fed, signal_number);
         close(errors);
         close(none);
         EXPECT_EQ(run.signal, signal_number);
