@@ -472,7 +472,7 @@ TEST_F(views_end_to_end, summary_accounts_for_every_bit_of_the_encoded_file) {
     } texts[] = {
         {"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"},
         {"no_space", "HELLO.WORLD!"},
-        {"sample", read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")},
+        {"sample", sample_text()},
     };
     for (const auto& t : texts) {
         input(t.text);
@@ -605,7 +605,7 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
         const char* name;
         std::string text;
     } texts[] = {
-        {"sample", read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")},
+        {"sample", sample_text()},
         {"equal_counts", equal_counts},
         {"worked_example", " AENT ET"},
     };

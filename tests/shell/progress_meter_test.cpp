@@ -10,14 +10,11 @@
 #include <thread>
 
 #include "block_stream.h"
-#include "program_runner.h"
+#include "file_io.h"
 #include "progress_display.h"
+#include "progress_text.h"
 
 namespace {
-
-// What erases a drawn line of `width`: back to its start, blanks over it, back again. (Built by
-// append: g++ 12 warns falsely of an overlap in "\r" + std::string(...).)
-std::string blanked(std::size_t width) { return std::string("\r").append(width, ' ').append("\r"); }
 
 using huffman::progress_line;
 using huffman::progress_meter;

@@ -11,13 +11,13 @@
 
 #include "build_trace.h"
 #include "code_summary.h"
-#include "file_io.h"
 #include "letter_table.h"
 #include "letter_tree.h"
 #include "letter_tree_view.h"
 #include "memory_streams.h"
 #include "reference_coder.h"
 #include "statistics_store.h"
+#include "test_files.h"
 #include "test_texts.h"
 #include "tree_helpers.h"
 #include "tree_view.h"
@@ -281,7 +281,7 @@ std::vector<view_text> tie_texts() {
     texts.push_back({"mississippi", "MISSISSIPPI RIVER"});
     texts.push_back({"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"});
     texts.push_back({"no_space", "HELLO.WORLD!"});
-    texts.push_back({"sample", read_file(std::filesystem::path(SAMPLE_DIR) / "IronHeel.txt")});
+    texts.push_back({"sample", sample_text()});
     return texts;
 }
 
