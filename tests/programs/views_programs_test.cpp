@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// views_programs_test.cpp -- the learner's views of both programs run end to end, read back
-// and checked against the statistics table that the same program prints for the same text.
+// views_programs_test.cpp -- the learner's views of both programs as a user asks for them: in
+// their order whatever the order asked, from standard input, failing as a run fails, fitted to
+// the width of a file or of a terminal without losing a word, and the same on many threads.
+// What the views say, against the table and the encoded file, is checked once, on the JSON
+// document that the text views must print (views_json_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "command_runner.h"
-#include "file_io.h"
+#include "program_runner.h"
 #include "test_files.h"
 #include "test_texts.h"
 #include "view_json.h"
@@ -27,13 +29,6 @@ const std::string treecoder = TREECODER_PATH;
 const std::string tablecoder = TABLECODER_PATH;
 const std::string programs[] = {treecoder, tablecoder};
 
-// One row of the statistics table.
-struct table_row {
-    long long count = 0;
-    int order = 0;
-    std::string code;
-};
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
@@ -42,20 +37,6 @@ std::vector<std::string> lines_of(const std::string& text) {
         start = end == std::string::npos ? text.size() : end + 1;
     }
     return lines;
-}
-
-std::string symbol_named(const std::string& name) { return name == "space" ? " " : name; }
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) {
-            return parts;
-        }
-        start = end + separator.size();
-    }
 }
 
 class views_end_to_end : public in_scratch_dir {
@@ -70,39 +51,6 @@ class views_end_to_end : public in_scratch_dir {
                     const std::string& stdin_text = "") {
         arguments.insert(arguments.begin(), program);
         return run_command(arguments, dir(), stdin_text);
-    }
-
-    // The rows of the table that `program -q -a 1` prints, in the order printed, by symbol.
-    std::vector<std::pair<std::string, table_row>> table(const std::string& program) {
-        const command_run printed =
-            run(program, {"-q", "-a", "1", "-o", "table.encoded.txt", "input.txt"});
-        EXPECT_EQ(printed.status, 0);
-        std::vector<std::pair<std::string, table_row>> rows;
-        for (const std::string& line : lines_of(printed.out)) {
-            if (line.starts_with("Letter") || line.starts_with("Compression rate")) {
-                continue;
-            }
-            table_row row;
-            char code[100] = {};
-            int ascii = 0;
-            double frequency = 0;
-            EXPECT_GE(std::sscanf(line.c_str() + 7, "%d %lld %lf %d %99s", &ascii, &row.count,
-                                  &frequency, &row.order, code),
-                      4)
-                << line;
-            row.code = code;
-            rows.emplace_back(line.substr(0, 1), row);
-        }
-        fs::remove(dir() / "table.encoded.txt");
-        return rows;
-    }
-
-    std::map<std::string, table_row> table_by_symbol(const std::string& program) {
-        std::map<std::string, table_row> rows;
-        for (const auto& [symbol, row] : table(program)) {
-            rows[symbol] = row;
-        }
-        return rows;
     }
 
     // The standard output of a views run that must succeed with nothing on standard error.
@@ -131,256 +79,8 @@ std::size_t ancestor_columns(const std::string& line, std::size_t& at) {
     }
 }
 
-// One line of a text drawing: the marks of the branches from the root down to it, and its text.
-struct drawn_node {
-    std::string path;
-    std::string label;
-};
-
-// Reads a drawing back: below the root line each line is the ancestors' columns ("│    " while a
-// sibling is still to come, five blanks after the last one) and a branch "├─M─ " or "└─M─ ".
-std::vector<drawn_node> read_drawing(const std::string& drawing) {
-    const std::string dash = "─";
-    std::vector<drawn_node> nodes;
-    std::string path;
-    for (const std::string& line : lines_of(drawing)) {
-        std::size_t at = 0;
-        const std::size_t depth = ancestor_columns(line, at);
-        if (line.compare(at, 3, "├") == 0 || line.compare(at, 3, "└") == 0) {
-            EXPECT_EQ(line.compare(at + 3, dash.size(), dash), 0) << line;
-            const char mark = line[at + 3 + dash.size()];
-            at += 3 + dash.size() + 1;
-            EXPECT_EQ(line.compare(at, dash.size() + 1, dash + " "), 0) << line;
-            at += dash.size() + 1;
-            EXPECT_LE(depth, path.size()) << line;
-            path.resize(depth);
-            path += mark;
-        } else {
-            EXPECT_EQ(depth, 0u) << line;
-            path.clear();
-        }
-        nodes.push_back({path, line.substr(at)});
-    }
-    return nodes;
-}
-
-// The views' texts, and those where a learner adding up by hand meets the doubles: ties
-// decided by the last bit, and a parent V + E that printed as no sum of its children.
-std::vector<view_text> learner_texts() {
-    std::vector<view_text> texts = view_texts();
-    texts.push_back({"doubles_decide", "noughts and ones,"});
-    texts.push_back({"mississippi", "MISSISSIPPI RIVER"});
-    return texts;
-}
-
 // Wide enough that no drawing is cut and no label wraps.
 const std::string unbounded = "--width=10000";
-
-TEST_F(views_end_to_end, tree_text_shows_each_leaf_where_the_tables_code_leads) {
-    for (const view_text& t : learner_texts()) {
-        input(t.text);
-        for (const std::string& program : programs) {
-            const std::map<std::string, table_row> rows = table_by_symbol(program);
-            std::set<std::string> drawn;
-            int inner = 0;
-            const std::vector<drawn_node> nodes =
-                read_drawing(view(program, {"--tree", unbounded, "input.txt"}));
-            for (const drawn_node& node : nodes) {
-                if (node.label.starts_with("Weights: ") || node.label.starts_with("(no tree")) {
-                    continue;
-                }
-                const std::string name = node.label.substr(0, node.label.find(':'));
-                if (name.starts_with("#")) {
-                    if (node.label.find("folded: ") == std::string::npos) {
-                        ++inner;
-                        continue;
-                    }
-                    const std::size_t folded = node.label.rfind(": ");
-                    // A folded subtree: its leaves, all of count 0, lie below its path.
-                    for (const std::string& symbol : split(node.label.substr(folded + 2), " ")) {
-                        ASSERT_EQ(rows.count(symbol_named(symbol)), 1u) << t.name << ": " << symbol;
-                        const table_row& row = rows.at(symbol_named(symbol));
-                        EXPECT_EQ(row.count, 0) << t.name << ": " << symbol;
-                        EXPECT_TRUE(row.code.starts_with(node.path)) << t.name << ": " << symbol;
-                        drawn.insert(symbol_named(symbol));
-                        ++inner;
-                    }
-                    --inner;  // the inner nodes folded, itself among them: one fewer than leaves
-                    continue;
-                }
-                const std::string symbol = symbol_named(name);
-                ASSERT_EQ(rows.count(symbol), 1u) << t.name << ": " << node.label;
-                const table_row& row = rows.at(symbol);
-                const std::string code = row.code.empty() ? "(empty)" : row.code;
-                EXPECT_EQ(node.path, row.code) << t.name << ": " << node.label;
-                EXPECT_TRUE(node.label.ends_with(", code " + code)) << t.name << ": " << node.label;
-                EXPECT_NE(node.label.find(": count " + std::to_string(row.count) + ", "),
-                          std::string::npos)
-                    << t.name << ": " << node.label;
-                drawn.insert(symbol);
-            }
-            EXPECT_EQ(drawn.size(), rows.size()) << t.name << " " << program;
-            EXPECT_EQ(inner, std::max(0, static_cast<int>(rows.size()) - 1)) << t.name;
-        }
-    }
-}
-
-// A trace read back: the names on the leaves line, and per merge its entries, in order, and
-// the names of its '0' child, its '1' child and its parent.
-struct merge_line {
-    std::vector<std::string> entries;
-    std::vector<long long> counts;
-    std::vector<double> weights;
-    std::vector<bool> marked;
-    std::string zero, one, parent;
-};
-
-// Entries "NAME COUNT WEIGHT", a '*' after those whose order only the doubles decided.
-void read_entries(const std::string& text, merge_line& line) {
-    for (std::string entry : split(text, ", ")) {
-        line.marked.push_back(entry.ends_with("*"));
-        if (line.marked.back()) {
-            entry.pop_back();
-        }
-        const std::vector<std::string> parts = split(entry, " ");
-        EXPECT_EQ(parts.size(), 3u) << entry;
-        line.entries.push_back(parts[0]);
-        line.counts.push_back(std::stoll(parts[1]));
-        line.weights.push_back(std::strtod(parts[2].c_str(), nullptr));
-    }
-}
-
-// The code of every leaf below `name`, from the children that the merges name.
-void codes_below(const std::string& name, const std::map<std::string, merge_line>& made,
-                 const std::string& code, std::map<std::string, std::string>& codes) {
-    const auto merge = made.find(name);
-    if (merge == made.end()) {
-        codes[symbol_named(name)] = code;
-        return;
-    }
-    codes_below(merge->second.zero, made, code + "0", codes);
-    codes_below(merge->second.one, made, code + "1", codes);
-}
-
-TEST_F(views_end_to_end, trace_merges_the_last_two_entries_of_each_sort_into_the_tables_codes) {
-    for (const view_text& t : learner_texts()) {
-        input(t.text);
-        for (const std::string& program : programs) {
-            const std::vector<std::pair<std::string, table_row>> rows = table(program);
-            std::vector<std::string> lines;
-            for (const std::string& line :
-                 lines_of(view(program, {"--trace", unbounded, "input.txt"}))) {
-                if (!line.starts_with("    * ")) {  // the notes on marked entries
-                    lines.push_back(line);
-                }
-            }
-            ASSERT_TRUE(lines[0].starts_with("Weights: counts out of ")) << lines[0];
-            lines.erase(lines.begin());
-            ASSERT_EQ(lines.size(), std::max<std::size_t>(rows.size(), 1)) << t.name;
-            merge_line leaves;
-            ASSERT_TRUE(lines[0].starts_with("Leaves: ")) << lines[0];
-            if (lines[0] != "Leaves: none") {
-                read_entries(lines[0].substr(8), leaves);
-            }
-            EXPECT_EQ(leaves.entries.size(), rows.size()) << t.name;
-            // tablecoder's leaves are its rows, in the order the table prints them.
-            for (std::size_t i = 0; program == tablecoder && i < rows.size(); ++i) {
-                EXPECT_EQ(symbol_named(leaves.entries[i]), rows[i].first) << t.name;
-            }
-            std::multiset<std::string> live(leaves.entries.begin(), leaves.entries.end());
-            std::map<std::string, merge_line> made;
-            for (std::size_t k = 1; k < lines.size(); ++k) {
-                const std::string number = std::to_string(k);
-                ASSERT_TRUE(lines[k].starts_with("Merge " + number + ": ")) << lines[k];
-                const std::vector<std::string> halves =
-                    split(lines[k].substr(8 + number.size()), " -> ");
-                ASSERT_EQ(halves.size(), 2u) << lines[k];
-                merge_line merge;
-                read_entries(halves[0], merge);
-                EXPECT_EQ(std::multiset<std::string>(merge.entries.begin(), merge.entries.end()),
-                          live)
-                    << lines[k];
-                EXPECT_TRUE(std::is_sorted(merge.weights.rbegin(), merge.weights.rend()))
-                    << lines[k];
-                const std::size_t n = merge.entries.size();
-                ASSERT_GE(n, 2u);
-                const std::vector<std::string> parent = split(halves[1], " ");
-                ASSERT_EQ(parent.size(), 8u) << lines[k];
-                EXPECT_EQ(parent[0] + " " + parent[1] + " " + parent[2] + " " + parent[3] + " " +
-                              parent[4] + " " + parent[5],
-                          "0: " + merge.entries[n - 1] + ", 1: " + merge.entries[n - 2] +
-                              ", parent #" + number)
-                    << lines[k];
-                EXPECT_EQ(std::stoll(parent[6]), merge.counts[n - 1] + merge.counts[n - 2])
-                    << lines[k];
-                merge.zero = merge.entries[n - 1];
-                merge.one = merge.entries[n - 2];
-                live.erase(live.find(merge.zero));
-                live.erase(live.find(merge.one));
-                live.insert("#" + number);
-                made["#" + number] = merge;
-            }
-            std::map<std::string, std::string> codes;
-            if (!rows.empty()) {
-                codes_below(made.empty() ? leaves.entries[0] : "#" + std::to_string(made.size()),
-                            made, "", codes);
-            }
-            std::map<std::string, std::string> table_codes;
-            for (const auto& [symbol, row] : rows) {
-                table_codes[symbol] = row.code;
-            }
-            EXPECT_EQ(codes, table_codes) << t.name << " " << program;
-        }
-    }
-}
-
-TEST_F(views_end_to_end, letters_show_the_search_tree_of_the_tables_counts_and_ranks) {
-    for (const view_text& t : learner_texts()) {
-        input(t.text);
-        const std::vector<std::pair<std::string, table_row>> rows = table(treecoder);
-        // In-order, left subtree before the node before the right subtree, is the table's order.
-        std::map<std::string, std::pair<std::string, std::string>> in_order;
-        for (const drawn_node& node :
-             read_drawing(view(treecoder, {"--letters", unbounded, "input.txt"}))) {
-            if (node.label.starts_with("(no tree")) {
-                continue;
-            }
-            std::string key = node.path;
-            std::replace(key.begin(), key.end(), 'L', '0');
-            std::replace(key.begin(), key.end(), 'R', '2');
-            in_order[key + '1'] = {symbol_named(node.label.substr(0, node.label.find(':'))),
-                                   node.label.substr(node.label.find(':'))};
-        }
-        ASSERT_EQ(in_order.size(), rows.size()) << t.name;
-        std::size_t i = 0;
-        for (const auto& [key, node] : in_order) {
-            const auto& [symbol, row] = rows[i++];
-            EXPECT_EQ(node.first, symbol) << t.name;
-            EXPECT_EQ(node.second, ": count " + std::to_string(row.count) + ", rank " +
-                                       std::to_string(row.order))
-                << t.name;
-        }
-    }
-}
-
-TEST_F(views_end_to_end, summary_agrees_with_the_table) {
-    input(fibonacci_text());
-    for (const std::string& program : programs) {
-        double total = 0;
-        double bits = 0;
-        for (const auto& [symbol, row] : table(program)) {
-            total += static_cast<double>(row.count);
-            bits += static_cast<double>(row.count) * static_cast<double>(row.code.size());
-        }
-        const std::string summary = view(program, {"--summary", "input.txt"});
-        char expected[80];
-        std::snprintf(expected, sizeof expected, "\nAverage code length: %.6f bits per symbol\n",
-                      bits / total);
-        EXPECT_NE(summary.find(expected), std::string::npos) << summary;
-        EXPECT_NE(summary.find("\nSymbols counted: 514228\n"), std::string::npos) << summary;
-        EXPECT_NE(summary.find("\nDistinct symbols: 27\n"), std::string::npos) << summary;
-    }
-}
 
 TEST_F(views_end_to_end, several_views_print_in_their_order_and_write_no_file) {
     input(view_texts()[0].text);
@@ -452,67 +152,6 @@ TEST_F(views_end_to_end, views_read_the_default_input_and_fail_as_a_run_does) {
         EXPECT_EQ(printed.err, c.err) << c.arguments[0];
         EXPECT_EQ(printed.status, c.status) << c.arguments[0];
         EXPECT_FALSE(fs::exists(dir() / "IronHeel.encoded.txt"));
-    }
-}
-
-// The number after "NAME: " on the line of that name, or -1.
-long long figure_of(const std::string& summary, const std::string& name) {
-    const std::string key = "\n" + name + ": ";
-    const std::size_t at = ("\n" + summary).find(key);
-    return at == std::string::npos ? -1 : std::stoll(summary.substr(at + key.size() - 1));
-}
-
-// The texts whose encoded length the counts alone do not explain: characters that counting
-// skips but encoding codes as spaces, and a text with no space, whose other non-letters
-// treecoder leaves out.
-TEST_F(views_end_to_end, summary_accounts_for_every_bit_of_the_encoded_file) {
-    const struct {
-        const char* name;
-        std::string text;
-    } texts[] = {
-        {"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"},
-        {"no_space", "HELLO.WORLD!"},
-        {"sample", sample_text()},
-    };
-    for (const auto& t : texts) {
-        input(t.text);
-        for (const std::string& program : programs) {
-            const std::string what = std::string(t.name) + " " + program;
-            long long counted = 0;
-            long long counted_bits = 0;
-            int space_length = -1;
-            for (const auto& [symbol, row] : table(program)) {
-                counted += row.count;
-                counted_bits += row.count * static_cast<long long>(row.code.size());
-                space_length = symbol == " " ? static_cast<int>(row.code.size()) : space_length;
-            }
-            const command_run encoded =
-                run(program, {"-q", "-a", "2", "-n", "-o", "bits.txt", "input.txt"});
-            ASSERT_EQ(encoded.status, 0) << what;
-            const long long bits = static_cast<long long>(fs::file_size(dir() / "bits.txt"));
-            const long long read = static_cast<long long>(t.text.size());
-            const long long uncounted = read - counted;
-            ASSERT_GT(uncounted, 0) << what;  // the point of these texts
-
-            const std::string summary = view(program, {"--summary", "input.txt"});
-            EXPECT_EQ(figure_of(summary, "Characters read"), read) << what;
-            EXPECT_EQ(figure_of(summary, "Symbols counted"), counted) << what;
-            EXPECT_EQ(figure_of(summary, "Characters encoded as a space without being counted"),
-                      space_length >= 0 ? uncounted : 0)
-                << what;
-            EXPECT_EQ(figure_of(summary, "Characters left out (no code)"),
-                      space_length >= 0 ? 0 : uncounted)
-                << what;
-            EXPECT_EQ(figure_of(summary, "Encoded bits"), bits) << what;
-            const std::string identity = "\n    " + std::to_string(counted_bits) + " + " +
-                                         std::to_string(space_length >= 0 ? uncounted : 0) +
-                                         " \u00d7 " + std::to_string(std::max(space_length, 0)) +
-                                         " = " + std::to_string(bits) +
-                                         (space_length >= 0 ? "\n" : " (the space has no code)\n");
-            EXPECT_TRUE(summary.ends_with(identity)) << what << "\n" << summary;
-            EXPECT_EQ(counted_bits + (space_length >= 0 ? uncounted * space_length : 0), bits)
-                << what;
-        }
     }
 }
 
@@ -678,6 +317,43 @@ TEST_F(views_end_to_end, summary_and_json_on_several_threads_equal_one_thread) {
             }
         }
     }
+}
+
+// What `arguments` print on a pseudo-terminal `columns` wide.
+std::string on_terminal(const fs::path& dir, const std::vector<std::string>& arguments,
+                        unsigned short columns) {
+    run_setup setup;
+    setup.arguments = arguments;
+    setup.input_path = "/dev/null";
+    setup.output = output_kind::terminal;
+    setup.terminal.columns = columns;
+    const program_run run = run_program(treecoder, dir, setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    return run.terminal;
+}
+
+using views_on_a_terminal = in_scratch_dir;
+
+TEST_F(views_on_a_terminal, take_the_terminals_width_unless_one_is_asked_for) {
+    write_file(dir() / "input.txt", sample_text());
+    const auto on_file = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {treecoder};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run_command(command, dir()).out;
+    };
+    for (const unsigned short columns : {std::uint16_t{60}, std::uint16_t{120}}) {
+        const std::string width = "--width=" + std::to_string(columns);
+        EXPECT_EQ(on_terminal(dir(), {"--trace", "--tree", "input.txt"}, columns),
+                  on_file({"--trace", "--tree", width, "input.txt"}))
+            << columns;
+    }
+    // --width wins over the terminal's.
+    EXPECT_EQ(on_terminal(dir(), {"--trace", "--width=90", "input.txt"}, 60),
+              on_file({"--trace", "--width=90", "input.txt"}));
+    // On a file, 80.
+    EXPECT_EQ(on_file({"--trace", "input.txt"}), on_file({"--trace", "--width=80", "input.txt"}));
+    EXPECT_NE(on_file({"--trace", "input.txt"}), on_file({"--trace", "--width=120", "input.txt"}));
 }
 
 }  // namespace
