@@ -33,14 +33,9 @@ const std::string treecoder = TREECODER_PATH;
 const std::string tablecoder = TABLECODER_PATH;
 const std::string programs[] = {treecoder, tablecoder};
 
-// The texts of the views' tests, and those that show what the views must tell apart: ties that
-// only the doubles decide, characters that counting skips, no space at all, and the sample.
+// The texts that show what the views must tell apart, and the sample.
 std::vector<view_text> json_texts() {
-    std::vector<view_text> texts = view_texts();
-    texts.push_back({"doubles_decide", "noughts and ones,"});
-    texts.push_back({"mississippi", "MISSISSIPPI RIVER"});
-    texts.push_back({"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"});
-    texts.push_back({"no_space", "HELLO.WORLD!"});
+    std::vector<view_text> texts = telling_texts();
     texts.push_back({"sample", sample_text()});
     return texts;
 }

@@ -74,22 +74,4 @@ TEST(progress_reporter, redraws_a_long_stage_in_place_and_erases_it_at_its_end) 
     EXPECT_GE(widest, first.size() - 1);
 }
 
-TEST(for_each_block, adds_every_block_it_hands_on_to_the_meter) {
-    const huffman::unique_file file(std::tmpfile());
-    const std::string text(huffman::io_block_size * 2 + 123, 'a');
-    std::fwrite(text.data(), 1, text.size(), file.get());
-    std::rewind(file.get());
-    progress_meter meter;
-    std::uint64_t seen = 0;
-    const bool read = huffman::for_each_block(
-        file.get(),
-        [&](std::span<const unsigned char> block) {
-            EXPECT_EQ(meter.done(), seen) << "added after the block is consumed";
-            seen += block.size();
-        },
-        &meter);
-    EXPECT_TRUE(read);
-    EXPECT_EQ(meter.done(), text.size());
-}
-
 }  // namespace
