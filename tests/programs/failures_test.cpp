@@ -314,7 +314,8 @@ TEST_P(failures, an_ending_signal_erases_the_progress_line) {
         setup.feed = sample_fed_slowly();
         setup.output = output_kind::to_path;
         setup.output_path = "/dev/null";
-        setup.signal = signal_plan{signal_number, std::nullopt};  // while it reads the rest
+        // Once the line is drawn, while the program waits for the rest of its input.
+        setup.signal = signal_plan{signal_number, std::nullopt, "\rReading standard input:"};
         const program_run run = run_program(program(), dir(), setup);
         EXPECT_EQ(run.signal, signal_number);
         const std::string& drawn = run.errors;

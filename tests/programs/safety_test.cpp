@@ -504,7 +504,7 @@ TEST_F(safety, a_signal_at_any_moment_leaves_the_older_file_or_the_new_file) {
             }
             setup.environment = {{"TMPDIR", spool_folder.string()}};
             setup.signal =
-                signal_plan{signal_number, std::chrono::microseconds(microseconds(random))};
+                signal_plan{signal_number, std::chrono::microseconds(microseconds(random)), ""};
             const program_run run = run_program(programs[program], folder, setup);
 
             const std::optional<under_name> found =

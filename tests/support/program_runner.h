@@ -83,13 +83,20 @@ struct terminal_setup {
     std::chrono::milliseconds read_pause{0};
 };
 
-// A signal sent to the running program: `after` its start, or, with no delay given, once the
-// feed of its standard input is written whole and before that input is closed, while the
-// program waits for the rest.
+// A signal sent to the running program: `after` its start; or, with no delay given, once its
+// captured standard error holds `printed` (what the program shows when it has reached the
+// moment the test wants, a progress line, say); or, with neither, once the feed of its
+// standard input is written whole. The feed's end is held open until the signal is sent, so
+// that the program still waits for the rest of its input.
 struct signal_plan {
     int number = 0;
     std::optional<std::chrono::microseconds> after;
+    std::string printed;
 };
+
+// How long a run may take to print what its signal waits for, under a sanitizer on a loaded
+// machine, before the test gives the signal up (and fails, the run having ended without it).
+constexpr std::chrono::seconds longest_wait_for_printed{30};
 
 struct run_setup {
     std::vector<std::string> arguments;  // after the program's name
@@ -487,7 +494,26 @@ class program_process {
                     kill(pid_, setup_.signal->number);
                 }
             });
+        } else if (setup_.signal && !setup_.signal->printed.empty()) {
+            signal_timer_ = std::thread([this] { signal_once_printed(); });
         }
+    }
+
+    // Watches the captured standard error until it holds what the signal waits for, then
+    // sends it; gives up at the run's end, or when it waited too long.
+    void signal_once_printed() {
+        const auto deadline = std::chrono::steady_clock::now() + longest_wait_for_printed;
+        std::unique_lock<std::mutex> lock(ending_);
+        while (!over_ && std::chrono::steady_clock::now() < deadline) {
+            if (runner_detail::contents_of(err_).find(setup_.signal->printed) !=
+                std::string::npos) {
+                kill(pid_, setup_.signal->number);
+                break;
+            }
+            ended_.wait_for(lock, std::chrono::milliseconds(1), [this] { return over_; });
+        }
+        signal_done_ = true;
+        ended_.notify_all();
     }
 
     // Joins the helpers; called once the program has ended, or been killed, and not yet reaped.
@@ -519,8 +545,12 @@ class program_process {
                 sent += wrote > 0 ? static_cast<std::size_t>(wrote) : 0;
             }
         }
-        if (setup_.signal && !setup_.signal->after) {
-            kill(pid_, setup_.signal->number);  // the input still open: the program waits on it
+        // The input still open: the program waits on it when the signal comes.
+        if (setup_.signal && !setup_.signal->after && setup_.signal->printed.empty()) {
+            kill(pid_, setup_.signal->number);
+        } else if (setup_.signal && !setup_.signal->after) {
+            std::unique_lock<std::mutex> lock(ending_);
+            ended_.wait(lock, [this] { return signal_done_ || over_; });
         }
         runner_detail::close_if_open(feed_);
         // A SIGPIPE left pending on this thread goes with it.
@@ -679,6 +709,7 @@ class program_process {
     std::mutex ending_;
     std::condition_variable ended_;
     bool over_ = false;
+    bool signal_done_ = false;  // the signal that waits for a printed text, sent or given up
 };
 
 // Runs `program` in `dir` as `setup` says, and waits for it to end.
