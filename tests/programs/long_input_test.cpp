@@ -11,7 +11,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -31,13 +30,13 @@ void write_repeated(const fs::path& path, std::int64_t times) {
     for (std::int64_t i = 0; i < per_piece; ++i) {
         piece += sentence;
     }
-    std::ofstream out(path, std::ios::binary);
+    write_file(path, "");
     for (std::int64_t written = 0; written < times; written += per_piece) {
-        out << (times - written >= per_piece
-                    ? piece
-                    : piece.substr(0, static_cast<std::size_t>(times - written) * sentence.size()));
+        append_file(path, times - written >= per_piece
+                              ? piece
+                              : piece.substr(0, static_cast<std::size_t>(times - written) *
+                                                    sentence.size()));
     }
-    ASSERT_TRUE(out.good());
 }
 
 // The output of a run on one sentence, with every occurrence of the statistics table

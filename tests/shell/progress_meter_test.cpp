@@ -10,14 +10,11 @@
 #include <thread>
 
 #include "block_stream.h"
-#include "program_runner.h"
+#include "file_io.h"
 #include "progress_display.h"
+#include "progress_text.h"
 
 namespace {
-
-// What erases a drawn line of `width`: back to its start, blanks over it, back again. (Built by
-// append: g++ 12 warns falsely of an overlap in "\r" + std::string(...).)
-std::string blanked(std::size_t width) { return std::string("\r").append(width, ' ').append("\r"); }
 
 using huffman::progress_line;
 using huffman::progress_meter;
@@ -75,24 +72,6 @@ TEST(progress_reporter, redraws_a_long_stage_in_place_and_erases_it_at_its_end) 
     const std::size_t widest = text.size() - 2 - erase;
     EXPECT_EQ(text.substr(erase), blanked(widest));
     EXPECT_GE(widest, first.size() - 1);
-}
-
-TEST(for_each_block, adds_every_block_it_hands_on_to_the_meter) {
-    const huffman::unique_file file(std::tmpfile());
-    const std::string text(huffman::io_block_size * 2 + 123, 'a');
-    std::fwrite(text.data(), 1, text.size(), file.get());
-    std::rewind(file.get());
-    progress_meter meter;
-    std::uint64_t seen = 0;
-    const bool read = huffman::for_each_block(
-        file.get(),
-        [&](std::span<const unsigned char> block) {
-            EXPECT_EQ(meter.done(), seen) << "added after the block is consumed";
-            seen += block.size();
-        },
-        &meter);
-    EXPECT_TRUE(read);
-    EXPECT_EQ(meter.done(), text.size());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
@@ -111,7 +113,7 @@ TEST(encoded_file, the_echo_through_descriptors_prints_what_the_buffered_one_pri
                 console_descriptor =
                     open(("/proc/self/fd/" + std::to_string(printed)).c_str(), O_WRONLY | O_APPEND);
             } else if (kind == console_kind::pipe) {
-                ASSERT_EQ(pipe(ends), 0);
+                ASSERT_EQ(pipe(ends), 0) << std::strerror(errno);
                 console_descriptor = ends[1];
                 reader = std::jthread([&] {
                     char buffer[1 << 16];

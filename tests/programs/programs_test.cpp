@@ -217,7 +217,7 @@ std::string folded_for_encoding(const std::string& text) {
 }
 
 TEST_F(programs_end_to_end, decode_the_sample_and_the_longest_codes_back_to_the_folded_text) {
-    const std::string sample = read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt");
+    const std::string& sample = sample_text();
     ASSERT_GT(sample.size(), 1000u);
     for (const std::string& text : {sample, fibonacci_text()}) {
         for (const fs::path& program : programs) {

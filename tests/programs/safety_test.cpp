@@ -23,7 +23,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -33,6 +32,7 @@
 #include <thread>
 
 #include "block_stream.h"
+#include "fifos.h"
 #include "program_runner.h"
 #include "test_files.h"
 
@@ -65,10 +65,9 @@ const std::string older_encoded = "stale encoded text\n";
 
 // The sample text repeated until it fills `blocks` reading blocks and a half.
 std::string text_of_blocks(std::size_t blocks) {
-    const std::string sample = read_file(fs::path(SAMPLE_DIR) / input_name);
     std::string text;
     while (text.size() < blocks * io_block_size + io_block_size / 2) {
-        text += sample;
+        text += sample_text();
     }
     return text;
 }
@@ -128,42 +127,6 @@ bool wait_for_output(const program_process& process, const std::string& text) {
     return true;
 }
 
-// A process that reads a FIFO to its end into a file, as a user's `cat fifo > file` would.
-class fifo_reader {
-  public:
-    fifo_reader(const fs::path& fifo, const fs::path& received) : fifo_(fifo) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int in = open(fifo.c_str(), O_RDONLY);
-            const int out = open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            char buffer[65536];
-            for (ssize_t got; in >= 0 && (got = read(in, buffer, sizeof buffer)) > 0;) {
-                if (write(out, buffer, static_cast<std::size_t>(got)) != got) {
-                    _exit(1);
-                }
-            }
-            _exit(0);
-        }
-    }
-    // A reader still waiting for a writer, or about to, is let go by a writer that comes and
-    // leaves.
-    ~fifo_reader() {
-        while (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-            const int writer = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0) {
-                close(writer);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    fifo_reader(const fifo_reader&) = delete;
-    fifo_reader& operator=(const fifo_reader&) = delete;
-
-  private:
-    fs::path fifo_;
-    pid_t pid_;
-};
-
 // A tmpfs of `bytes` on `dir`, in a mount namespace of the test's own so that nothing outside
 // sees it, where the system lets the test mount one; unmounted when the object goes.
 class small_file_system {
@@ -187,18 +150,6 @@ class small_file_system {
   private:
     fs::path dir_;
     bool mounted_ = false;
-};
-
-// The test writes to FIFOs whose reader may die; that must fail the write, not end the test.
-class sigpipe_ignored {
-  public:
-    sigpipe_ignored() : previous_(std::signal(SIGPIPE, SIG_IGN)) {}
-    ~sigpipe_ignored() { std::signal(SIGPIPE, previous_); }
-    sigpipe_ignored(const sigpipe_ignored&) = delete;
-    sigpipe_ignored& operator=(const sigpipe_ignored&) = delete;
-
-  private:
-    void (*previous_)(int);
 };
 
 using safety = in_scratch_dir;
@@ -237,10 +188,9 @@ std::optional<under_name> found_under_name(const fs::path& file, const std::stri
 // sample text.
 const std::string& large_text() {
     static const std::string text = [] {
-        const std::string sample = read_file(fs::path(SAMPLE_DIR) / input_name);
         std::string made;
         while (made.size() < (std::size_t{4} << 20)) {
-            made += sample;
+            made += sample_text();
         }
         return made;
     }();
@@ -299,18 +249,6 @@ class meddler {
     pid_t pid_ = -1;
     bool ready_ = false;
 };
-
-// Runs `program` with `arguments` after the shell has set what `redirection` says (an
-// ulimit, a descriptor opened for appending).
-program_run run_in_shell(const fs::path& program, const fs::path& folder, const std::string& before,
-                         const std::vector<std::string>& arguments,
-                         const std::string& redirection = "") {
-    run_setup setup;
-    setup.answers = "";
-    setup.arguments = {"-c", before + "exec \"$0\" \"$@\"" + redirection, program.string()};
-    setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
-    return run_program("/bin/bash", folder, setup);
-}
 
 TEST_F(safety, an_encoded_file_linked_to_the_input_is_refused_and_the_input_kept) {
     enum class link { symbolic, hard };
@@ -382,31 +320,31 @@ TEST_F(safety, an_encoded_file_that_is_a_fifo_is_written_whole_to_its_reader) {
             const fs::path folder = dir() / "fifo";
             fs::create_directory(folder);
             write_file(folder / input_name, c.text);
-            ASSERT_EQ(mkfifo((folder / encoded_name).c_str(), 0644), 0);
-            const fs::path received = dir() / "received";
+            ASSERT_EQ(mkfifo((folder / encoded_name).c_str(), 0644), 0) << std::strerror(errno);
 
             program_run run;
+            std::string received;
             {
                 std::optional<fifo_reader> reader;
                 if (!c.reader_comes_late) {
-                    reader.emplace(folder / encoded_name, received);
+                    reader.emplace(folder / encoded_name);
                 }
                 program_process process(program, folder, answering("1\n"));
                 if (c.reader_comes_late) {
                     EXPECT_TRUE(wait_for_output(process, menu_prompt_end));
-                    reader.emplace(folder / encoded_name, received);
+                    reader.emplace(folder / encoded_name);
                 }
                 run = process.wait();
+                received = reader->received();
             }
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.output, ordinary.output);
             EXPECT_EQ(run.errors, "");
-            EXPECT_TRUE(read_file(received) == ordinary.encoded) << "the reader got another text";
+            EXPECT_TRUE(received == ordinary.encoded) << "the reader got another text";
             EXPECT_TRUE(fs::is_fifo(folder / encoded_name));
             EXPECT_TRUE(read_file(folder / input_name) == c.text) << "the input changed";
             fs::remove_all(dir() / "ordinary");
             fs::remove_all(folder);
-            fs::remove(received);
         }
     }
 }
@@ -565,10 +503,9 @@ TEST_F(safety, a_signal_at_any_moment_leaves_the_older_file_or_the_new_file) {
                 setup.input_path = folder / input_name;
             }
             setup.environment = {{"TMPDIR", spool_folder.string()}};
-            program_process process(programs[program], folder, setup);
-            std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
-            kill(process.pid(), signal_number);
-            const program_run run = process.wait();
+            setup.signal =
+                signal_plan{signal_number, std::chrono::microseconds(microseconds(random)), ""};
+            const program_run run = run_program(programs[program], folder, setup);
 
             const std::optional<under_name> found =
                 found_under_name(folder / encoded_name, with_older ? older : "", fresh[program]);
@@ -651,12 +588,8 @@ TEST_F(safety, every_other_ending_leaves_the_older_file_or_the_new_file) {
                     if (between) {
                         // The answer comes from a pipe that the test holds: the input is
                         // changed once the menu has been asked, then the menu answered.
-                        int answers[2];
-                        ASSERT_EQ(pipe(answers), 0) << std::strerror(errno);
-                        setup.answers.reset();
-                        setup.input_path = "/dev/fd/" + std::to_string(answers[0]);
+                        setup.hold_input = true;
                         program_process process(program, folder, setup);
-                        close(answers[0]);
                         EXPECT_TRUE(wait_for_output(process, menu_prompt_end));
                         if (c.how == change::appended_between_passes) {
                             write_file(folder / input_name, longer_text);
@@ -664,20 +597,19 @@ TEST_F(safety, every_other_ending_leaves_the_older_file_or_the_new_file) {
                             std::string same_size = text;
                             std::swap(same_size[0], same_size[same_size.size() / 2 + 1]);
                             same_size[1] = 'Q';
-                            std::fstream(folder / input_name,
-                                         std::ios::in | std::ios::out | std::ios::binary)
-                                .write(same_size.data(),
-                                       static_cast<std::streamsize>(same_size.size()));
+                            write_in_place(folder / input_name, same_size);
                         }
-                        EXPECT_EQ(write(answers[1], "1\n", 2), 2);
-                        close(answers[1]);
+                        EXPECT_TRUE(process.write_input("1\n"));
+                        process.end_input();
                         run = process.wait();
                     } else if (c.how == change::size_limit) {
-                        // Through a shell's ulimit, which leaves SIGXFSZ to end the run unless
-                        // the program ignores it itself; in blocks of 1024 bytes.
-                        const std::string blocks = std::to_string(text.size() / 1024 + 4);
-                        run = run_in_shell(program, folder, "ulimit -f " + blocks + " && ",
-                                           {"-a", "1", "-j", threads});
+                        // As a shell's ulimit sets it, which leaves SIGXFSZ to end the run
+                        // unless the program ignores it itself.
+                        setup.answers = "";
+                        setup.file_size_limit.reset();
+                        setup.limits = {{RLIMIT_FSIZE, (text.size() / 1024 + 4) * 1024}};
+                        setup.arguments = {"-a", "1", "-j", threads};
+                        run = run_program(program, folder, setup);
                     } else {
                         run = run_program(program, folder, setup);
                     }
@@ -710,7 +642,6 @@ TEST_F(safety, every_other_ending_leaves_the_older_file_or_the_new_file) {
 // it), and a write of the pass that fails. Each ends with status 1 and its reason.
 TEST_F(safety, the_encoding_pass_failing_ends_the_run_with_its_reason) {
     const std::string text = text_of_blocks(8);  // past 2 MiB: four threads take their ranges
-    sigpipe_ignored ignored;
     for (const fs::path& program : programs) {
         for (const char* threads : {"1", "4"}) {
             SCOPED_TRACE(program.filename().string() + ", -j " + threads);
@@ -732,8 +663,7 @@ TEST_F(safety, the_encoding_pass_failing_ends_the_run_with_its_reason) {
                 ++at;
             }
             std::swap(swapped[at], swapped[at + 1]);
-            std::fstream(folder / input_name, std::ios::in | std::ios::out | std::ios::binary)
-                .write(swapped.data(), static_cast<std::streamsize>(swapped.size()));
+            write_in_place(folder / input_name, swapped);
             while (read(fifo, buffer, sizeof buffer) > 0) {
             }
             close(fifo);
@@ -939,18 +869,26 @@ TEST_F(safety, a_descriptor_as_the_encoded_file_is_written_where_it_stands) {
         const struct {
             const char* name;
             const char* output;
-            const char* redirection;
+            int appended;  // the descriptor opened for appending to the log, as `N>>log.txt`
         } cases[] = {
-            {"standard error by name", "/dev/stderr", " 2>>log.txt"},
-            {"a descriptor by name", "/dev/fd/6", " 6>>log.txt"},
-            {"a descriptor through /proc", "/proc/self/fd/6", " 6>>log.txt"},
-            {"standard error by the log's own name", "log.txt", " 2>>log.txt"},
+            {"standard error by name", "/dev/stderr", STDERR_FILENO},
+            {"a descriptor by name", "/dev/fd/6", 6},
+            {"a descriptor through /proc", "/proc/self/fd/6", 6},
+            {"standard error by the log's own name", "log.txt", STDERR_FILENO},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             write_file(dir() / "log.txt", "an earlier line\n");
-            const program_run run = run_in_shell(
-                program, dir(), "", {"-qa2", "-y", "-o", c.output, input_name}, c.redirection);
+            run_setup setup;
+            setup.answers = "";
+            setup.arguments = {"-qa2", "-y", "-o", c.output, input_name};
+            if (c.appended == STDERR_FILENO) {
+                setup.error_output = output_kind::appended;
+                setup.error_path = dir() / "log.txt";
+            } else {
+                setup.appended_descriptors = {{c.appended, dir() / "log.txt"}};
+            }
+            const program_run run = run_program(program, dir(), setup);
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.output, expected.output);
             EXPECT_TRUE(read_file(dir() / "log.txt") == "an earlier line\n" + encoded);
@@ -1010,7 +948,8 @@ TEST_F(safety, a_file_the_runner_may_not_write_is_refused) {
     ASSERT_EQ(chmod(dir().c_str(), as_root ? 0777 : 0755), 0) << std::strerror(errno);
     write_file(dir() / input_name, small_text);
     write_file(dir() / encoded_name, older_encoded);
-    ASSERT_EQ(chmod((dir() / encoded_name).c_str(), as_root ? 0644 : 0444), 0);
+    ASSERT_EQ(chmod((dir() / encoded_name).c_str(), as_root ? 0644 : 0444), 0)
+        << std::strerror(errno);
     struct stat before {};
     ASSERT_EQ(stat((dir() / encoded_name).c_str(), &before), 0) << std::strerror(errno);
     for (const fs::path& program : programs) {
@@ -1073,9 +1012,10 @@ TEST_F(safety, threads_that_cannot_start_never_abort_the_run) {
             for (const char* limit : {"40000", "60000", "100000"}) {
                 SCOPED_TRACE(program.filename().string() + ", -j " + threads + ", ulimit -v " +
                              limit);
-                const program_run run =
-                    run_in_shell(program, dir(), "ulimit -v " + std::string(limit) + " && ",
-                                 {"-qa2", "-y", "-j", threads, input_name});
+                run_setup limited = setup;
+                limited.arguments = {"-qa2", "-y", "-j", threads, input_name};
+                limited.limits = {{RLIMIT_AS, rlim_t{1024} * std::stoul(limit)}};  // ulimit -v
+                const program_run run = run_program(program, dir(), limited);
                 EXPECT_EQ(run.signal, 0);
                 if (run.status == 0) {
                     EXPECT_TRUE(run.output == one_thread.output);

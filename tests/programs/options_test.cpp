@@ -12,10 +12,9 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "file_io.h"
+#include "fifos.h"
 #include "program_runner.h"
 #include "test_files.h"
 
@@ -97,8 +96,8 @@ TEST_P(with_options, answers_by_option_give_the_dialogues_output) {
         {{"-y"}, "2\n", "2\ny\n", false},     // only the decoding question answered
         {{"-qn"}, "2\ny\n", "2\nn\n", true},  // the y on standard input is never read
     };
-    for (const std::string& text : {hi, std::string("aAaAa"), std::string("Hello.World\n"),
-                                    read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")}) {
+    for (const std::string& text :
+         {hi, std::string("aAaAa"), std::string("Hello.World\n"), sample_text()}) {
         for (const auto& c : cases) {
             const dialogue_record expected = dialogue(program(), dir(), text, c.dialogue_answers);
             write_file(dir() / "book.txt", text);
@@ -117,7 +116,7 @@ TEST_P(with_options, answers_by_option_give_the_dialogues_output) {
 }
 
 TEST_P(with_options, input_and_output_follow_the_paths_given) {
-    const std::string text = read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt");
+    const std::string& text = sample_text();
     const dialogue_record expected = dialogue(program(), dir(), text, "1\n");
     fs::create_directory(dir() / "ch");
     write_file(dir() / "ch" / "one.md", text);
@@ -141,20 +140,21 @@ TEST_P(with_options, input_and_output_follow_the_paths_given) {
 }
 
 TEST_P(with_options, a_text_that_can_be_read_only_once_is_coded_whole) {
-    const std::string text = read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt");
+    const std::string& text = sample_text();
     const dialogue_record expected = dialogue(program(), dir(), text, "2\ny\n");
-    // From standard input, as from a pipe.
-    run_setup piped = with_arguments({"-qya2", "-o", "piped.txt", "-"}, text);
+    // From standard input, a pipe.
+    run_setup piped = with_arguments({"-qya2", "-o", "piped.txt", "-"});
+    piped.feed = slow_feed{text};
     const program_run from_stdin = run_program(program(), dir(), piped);
     EXPECT_EQ(from_stdin.status, 0);
     EXPECT_EQ(from_stdin.output, results_of(expected.output));
     EXPECT_EQ(read_file(dir() / "piped.txt"), expected.encoded);
     // From a FIFO, which a second open could not read again.
-    ASSERT_EQ(mkfifo((dir() / "book.txt").c_str(), 0600), 0);
-    std::thread writer([&] { write_file(dir() / "book.txt", text); });
+    ASSERT_EQ(mkfifo((dir() / "book.txt").c_str(), 0600), 0) << std::strerror(errno);
+    fifo_writer writer(dir() / "book.txt", text);
     const program_run from_fifo =
         run_program(program(), dir(), with_arguments({"-qya2", "book.txt"}));
-    writer.join();
+    EXPECT_EQ(writer.failure(), "");
     EXPECT_EQ(from_fifo.status, 0);
     EXPECT_EQ(from_fifo.output, results_of(expected.output));
     EXPECT_EQ(read_file(dir() / "book.encoded.txt"), expected.encoded);

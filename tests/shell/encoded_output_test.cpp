@@ -53,7 +53,8 @@ std::string text_of(const std::optional<output_failure>& failure) {
 }
 
 // Runs `body` in a child process and gives its exit status (-1 when it did not exit), for the
-// cases that change the process itself: its user, its limits, its mounts.
+// cases that change the process itself: its user, its limits, its mounts. A step of the body's
+// own set-up that fails ends it by setup_failed, with the status 126 and the reason.
 int in_child(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) {
@@ -119,7 +120,7 @@ TEST_F(encoded_output_test, refuses_the_input_known_only_by_its_descriptor) {
     EXPECT_EQ(in_child([&] {
                   const int writer = open(at("out.txt").c_str(), O_WRONLY);
                   if (writer < 0 || dup2(writer, STDOUT_FILENO) < 0) {
-                      return 2;
+                      setup_failed("open as standard output", at("out.txt").c_str());
                   }
                   const opened_output opened = huffman::open_encoded_stdout(input());
                   return text_of(opened.failure) == "is the input itself" ? 0 : 1;
@@ -130,7 +131,7 @@ TEST_F(encoded_output_test, refuses_the_input_known_only_by_its_descriptor) {
 
 TEST_F(encoded_output_test, replaces_an_older_file_by_a_new_one_and_never_writes_it) {
     write_file(dir() / "out.txt", older);
-    ASSERT_EQ(chmod(at("out.txt").c_str(), 04751), 0);
+    ASSERT_EQ(chmod(at("out.txt").c_str(), 04751), 0) << std::strerror(errno);
     // The older file as a reader holds it open while it is replaced.
     const unique_file reader(std::fopen(at("out.txt").c_str(), "r"));
     ASSERT_TRUE(reader) << at("out.txt") << ": " << std::strerror(errno);
@@ -273,7 +274,7 @@ TEST_F(encoded_output_test, a_file_that_will_not_fit_is_refused_when_it_is_opene
                       const rlimit limit{4096, 4096};
                       std::signal(SIGXFSZ, SIG_IGN);
                       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                          return 2;
+                          setup_failed("setrlimit", "RLIMIT_FSIZE");
                       }
                       const opened_output opened =
                           open_encoded_output(at("out.txt"), input(), 1 << 20);
@@ -354,14 +355,14 @@ TEST_F(encoded_output_test, refuses_what_it_may_not_replace) {
 // without its write bit.
 TEST_F(encoded_output_test, refuses_a_file_the_runner_may_not_write) {
     write_file(dir() / "out.txt", older);
-    ASSERT_EQ(chmod(at("out.txt").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(at("out.txt").c_str(), 0444), 0) << std::strerror(errno);
     const bool as_root = geteuid() == 0;
     if (as_root) {
-        ASSERT_EQ(chmod(dir().c_str(), 0777), 0);
+        ASSERT_EQ(chmod(dir().c_str(), 0777), 0) << std::strerror(errno);
     }
     EXPECT_EQ(in_child([&] {
                   if (as_root && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
-                      return 2;
+                      setup_failed("setuid", "to nobody");
                   }
                   const opened_output opened =
                       open_encoded_output(at("out.txt"), input(), fresh.size());
@@ -381,12 +382,12 @@ TEST_F(encoded_output_test, refuses_another_users_link_or_file_in_a_sticky_folde
     }
     const fs::path shared = dir() / "shared";
     fs::create_directory(shared);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0) << std::strerror(errno);
     write_file(dir() / "victim.txt", "victim\n");
     write_file(shared / "theirs.txt", "theirs\n");
     fs::create_symlink(dir() / "victim.txt", shared / "link.txt");
-    ASSERT_EQ(lchown((shared / "theirs.txt").c_str(), nobody, nobody), 0);
-    ASSERT_EQ(lchown((shared / "link.txt").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(lchown((shared / "theirs.txt").c_str(), nobody, nobody), 0) << std::strerror(errno);
+    ASSERT_EQ(lchown((shared / "link.txt").c_str(), nobody, nobody), 0) << std::strerror(errno);
     const struct {
         const char* name;
         const char* reason;

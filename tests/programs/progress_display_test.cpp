@@ -9,37 +9,27 @@
 // terminal between standard output and standard error, as a user's shell does, and reads the
 // terminal slowly, so that echoing the encoded text outlasts the delay too: the display must
 // then show only between lines of that text, and be erased, never drawn into it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "file_io.h"
+#include "fifos.h"
 #include "program_runner.h"
+#include "progress_text.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What erases a drawn line of `width`: back to its start, blanks over it, back again. (Built by
-// append: g++ 12 warns falsely of an overlap in "\r" + std::string(...).)
-std::string blanked(std::size_t width) { return std::string("\r").append(width, ' ').append("\r"); }
-
 const fs::path treecoder = TREECODER_PATH;
-const fs::path sample = fs::path(SAMPLE_DIR) / "IronHeel.txt";
 constexpr int feed_pieces = 40;                      // of the sample text each
 constexpr std::chrono::milliseconds feed_pause{25};  // 40 pieces: a stage of a second
 
@@ -62,132 +52,45 @@ struct terminal_run {
     int status = -1;
 };
 
-// Writes `piece` to `fd` `pieces` times, pausing before each, then closes `fd`.
-void feed_slowly(int fd, const std::string& piece, int pieces) {
-    for (int i = 0; i < pieces; ++i) {
-        std::this_thread::sleep_for(feed_pause);
-        for (std::size_t sent = 0; sent < piece.size();) {
-            const ssize_t wrote = write(fd, piece.data() + sent, piece.size() - sent);
-            if (wrote <= 0) {
-                close(fd);
-                return;
-            }
-            sent += static_cast<std::size_t>(wrote);
-        }
-    }
-    close(fd);
-}
-
-// Everything written on the terminal's far side until the last of its users closes it, read
-// `size` bytes at a time with `pause` after each read.
-std::string drain(int master, std::size_t size, std::chrono::milliseconds pause) {
-    std::string text;
-    std::vector<char> buffer(size);
-    for (;;) {
-        const ssize_t got = read(master, buffer.data(), buffer.size());
-        if (got <= 0) {  // EIO once the program's side is closed
-            return text;
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-        std::this_thread::sleep_for(pause);
-    }
-}
-
 // Runs treecoder in `dir` with `args`, INPUT '-' and the output "out.encoded.txt", its
-// standard input fed slowly with `piece`, its standard output and standard error where `where`
-// says. On a shared terminal, `err` holds what the terminal received from both. With
-// `slow_encoded_reader` the output is a FIFO that the test reads slowly, so that the encoding
-// stage, too, outlasts the display's delay.
+// standard input fed slowly with `piece` again and again, its standard output and standard
+// error where `where` says. On a shared terminal, `err` holds what the terminal received from
+// both. With `slow_encoded_reader` the output is a FIFO that the test reads slowly, so that the
+// encoding stage, too, outlasts the display's delay.
 terminal_run run_fed(const fs::path& dir, const std::vector<std::string>& args,
                      const std::string& piece, screen where, bool slow_encoded_reader = false) {
-    const bool on_terminal = where != screen::none;
-    int master = -1;
-    int terminal = -1;
-    if (on_terminal && openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
-        return {};
+    run_setup setup;
+    setup.arguments = args;
+    setup.arguments.insert(setup.arguments.end(), {"-o", "out.encoded.txt", "-"});
+    std::string fed;
+    for (int i = 0; i < feed_pieces; ++i) {
+        fed += piece;
     }
-    if (on_terminal) {
-        // The bytes as the programs wrote them: no '\r' added before each '\n'.
-        termios mode{};
-        tcgetattr(terminal, &mode);
-        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-        tcsetattr(terminal, TCSANOW, &mode);
+    setup.feed = slow_feed{fed, feed_pieces, feed_pause};
+    if (where != screen::none) {
+        setup.error_output = output_kind::terminal;
     }
-    int feed[2];
-    if (pipe(feed) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return {};
+    if (where == screen::shared) {
+        setup.output = output_kind::terminal;
+        setup.terminal.read_size = shared_read_size;
+        setup.terminal.read_pause = shared_read_pause;
     }
     const fs::path encoded_path = dir / "out.encoded.txt";
-    if (slow_encoded_reader &&
-        (fs::remove(encoded_path), mkfifo(encoded_path.c_str(), 0644) != 0)) {
-        ADD_FAILURE() << "no FIFO";
-        return {};
-    }
-    const fs::path out_path = dir / "stdout.txt";
-    const fs::path err_path = dir / "stderr.txt";
-    std::vector<std::string> words = {treecoder.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    words.insert(words.end(), {"-o", "out.encoded.txt", "-"});
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = where == screen::shared
-                            ? terminal
-                            : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err =
-            on_terminal ? terminal : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (chdir(dir.c_str()) != 0 || out < 0 || err < 0) {
-            _exit(126);
-        }
-        dup2(feed[0], STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        closefrom(STDERR_FILENO + 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(feed[0]);
-    if (on_terminal) {
-        close(terminal);
-    }
-    std::thread feeder(feed_slowly, feed[1], piece, feed_pieces);
-    terminal_run run;
-    std::thread encoded_reader;
+    std::optional<fifo_reader> encoded_reader;
     if (slow_encoded_reader) {
-        encoded_reader = std::thread([&] {
-            const int fifo = open(encoded_path.c_str(), O_RDONLY);
-            run.encoded = drain(fifo, 4096, std::chrono::milliseconds{5});
-            close(fifo);
-        });
+        fs::remove(encoded_path);
+        if (mkfifo(encoded_path.c_str(), 0644) != 0) {
+            fixture_failed("make the FIFO", encoded_path);
+        }
+        encoded_reader.emplace(encoded_path, 4096, std::chrono::milliseconds{5});
     }
-    if (on_terminal) {
-        run.err = where == screen::shared ? drain(master, shared_read_size, shared_read_pause)
-                                          : drain(master, 4096, std::chrono::milliseconds{0});
-        close(master);
-    }
-    feeder.join();
-    if (encoded_reader.joinable()) {
-        encoded_reader.join();
-    }
-    int wait_status = 0;
-    if (waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
-        run.status = WEXITSTATUS(wait_status);
-    }
-    run.out = where == screen::shared ? "" : read_file(out_path);
-    if (!on_terminal) {
-        run.err = read_file(err_path);
-    }
-    if (!slow_encoded_reader) {
-        run.encoded = read_file(encoded_path);
-    }
-    return run;
+    const program_run run = run_program(treecoder, dir, setup);
+    terminal_run result;
+    result.status = run.status;
+    result.out = run.output;
+    result.err = where == screen::none ? run.errors : run.terminal;
+    result.encoded = encoded_reader ? encoded_reader->received() : read_file(encoded_path);
+    return result;
 }
 
 // What a terminal shared by standard output and standard error received, taken apart.
@@ -252,7 +155,7 @@ std::string first_difference(const std::string& actual, const std::string& expec
 
 class progress_display_on_a_terminal : public in_scratch_dir {
   protected:
-    const std::string piece = read_file(sample);
+    const std::string& piece = sample_text();
 
     // The run with standard error on a file, which must show no progress at all.
     terminal_run reference(const std::vector<std::string>& args) {

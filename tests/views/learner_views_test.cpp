@@ -11,13 +11,13 @@
 
 #include "build_trace.h"
 #include "code_summary.h"
-#include "file_io.h"
 #include "letter_table.h"
 #include "letter_tree.h"
 #include "letter_tree_view.h"
 #include "memory_streams.h"
 #include "reference_coder.h"
 #include "statistics_store.h"
+#include "test_files.h"
 #include "test_texts.h"
 #include "tree_helpers.h"
 #include "tree_view.h"
@@ -57,13 +57,18 @@ std::string trace_of(const std::string& text) {
     return printed([&](std::FILE* out) { print_trace(out, coded.record, default_view_width); });
 }
 
+// The text drawing of the Huffman tree of `text`, as `Store` builds it, on `width` columns.
+template <class Store>
+std::string tree_text_of(const std::string& text, int width = default_view_width) {
+    const coded_text<Store> coded = code_text<Store>(text);
+    return printed(
+        [&](std::FILE* out) { print_tree_text(out, coded.root.get(), coded.record, width); });
+}
+
 const std::string worked_example = " AENT ET";
 
 TEST(tree_view, text_of_the_worked_example_names_and_counts_every_node) {
-    const coded_text<letter_root> coded = code_text<letter_root>(worked_example);
-    EXPECT_EQ(printed([&](std::FILE* out) {
-                  print_tree_text(out, coded.root.get(), coded.record, default_view_width);
-              }),
+    EXPECT_EQ(tree_text_of<letter_root>(worked_example),
               "Weights: counts out of 8\n"
               "#4: count 8, weight 1.000000\n"
               "├─0─ #3: count 4, weight 0.500000\n"
@@ -133,10 +138,7 @@ TEST(tree_view, trees_of_one_leaf_and_of_none) {
 // tablecoder's rows of symbols that do not occur make a chain of count 0 below #21 ('0' side
 // first), one line wrapped to the width instead of 21 levels of branches.
 TEST(tree_view, a_subtree_of_count_0_folds_into_one_line_with_its_codes_prefix) {
-    const coded_text<letter_table> coded = code_text<letter_table>(worked_example);
-    EXPECT_EQ(printed([&](std::FILE* out) {
-                  print_tree_text(out, coded.root.get(), coded.record, default_view_width);
-              }),
+    EXPECT_EQ(tree_text_of<letter_table>(worked_example),
               "Weights: counts out of 8\n"
               "#26: count 8, weight 1.000000\n"
               "├─0─ #25: count 4, weight 0.500000\n"
@@ -152,10 +154,7 @@ TEST(tree_view, a_subtree_of_count_0_folds_into_one_line_with_its_codes_prefix) 
               "     │    └─1─ N: count 1, weight 0.125000, code 101\n"
               "     └─1─ T: count 2, weight 0.250000, code 11\n");
     // With no letter at all every weight is 0.0 / 0.0 and the whole tree folds.
-    const coded_text<letter_table> empty = code_text<letter_table>("");
-    EXPECT_EQ(printed([&](std::FILE* out) {
-                  print_tree_text(out, empty.root.get(), empty.record, default_view_width);
-              }),
+    EXPECT_EQ(tree_text_of<letter_table>(""),
               "Weights: counts out of 0\n"
               "#26: count 0, weight nan, folded: 27 leaves of count 0: Z Y X W V U T S R Q P O\n"
               "  N M L K J I H G F E D C B A space\n");
@@ -163,19 +162,17 @@ TEST(tree_view, a_subtree_of_count_0_folds_into_one_line_with_its_codes_prefix) 
 
 // A chain deeper than the width holds is cut, and its rest drawn again from the margin.
 TEST(tree_view, a_drawing_too_deep_for_the_width_continues_below) {
-    const coded_text<letter_root> coded = code_text<letter_root>("aaaaaaaabbbbccd");
-    EXPECT_EQ(
-        printed([&](std::FILE* out) { print_tree_text(out, coded.root.get(), coded.record, 50); }),
-        "Weights: counts out of 15\n"
-        "#3: count 15, weight 1.000000\n"
-        "├─0─ #2: count 7, weight 0.466667\n"
-        "│    ├─0─ #1: count 3, weight 0.200000 (see below)\n"
-        "│    └─1─ B: count 4, weight 0.266667, code 01\n"
-        "└─1─ A: count 8, weight 0.533333, code 1\n"
-        "\n"
-        "#1: count 3, weight 0.200000\n"
-        "├─0─ D: count 1, weight 0.066667, code 000\n"
-        "└─1─ C: count 2, weight 0.133333, code 001\n");
+    EXPECT_EQ(tree_text_of<letter_root>("aaaaaaaabbbbccd", 50),
+              "Weights: counts out of 15\n"
+              "#3: count 15, weight 1.000000\n"
+              "├─0─ #2: count 7, weight 0.466667\n"
+              "│    ├─0─ #1: count 3, weight 0.200000 (see below)\n"
+              "│    └─1─ B: count 4, weight 0.266667, code 01\n"
+              "└─1─ A: count 8, weight 0.533333, code 1\n"
+              "\n"
+              "#1: count 3, weight 0.200000\n"
+              "├─0─ D: count 1, weight 0.066667, code 000\n"
+              "└─1─ C: count 2, weight 0.133333, code 001\n");
 }
 
 TEST(build_trace, worked_example_shows_counts_each_sort_and_which_entry_goes_left) {
@@ -276,12 +273,8 @@ TEST(letter_view, an_empty_tree_says_so) {
 // The texts on which doubles and exact counts may disagree: the examples of a learner who
 // added the weights up by hand, and the sample.
 std::vector<view_text> tie_texts() {
-    std::vector<view_text> texts = view_texts();
-    texts.push_back({"doubles_decide", "noughts and ones,"});
-    texts.push_back({"mississippi", "MISSISSIPPI RIVER"});
-    texts.push_back({"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"});
-    texts.push_back({"no_space", "HELLO.WORLD!"});
-    texts.push_back({"sample", read_file(std::filesystem::path(SAMPLE_DIR) / "IronHeel.txt")});
+    std::vector<view_text> texts = telling_texts();
+    texts.push_back({"sample", sample_text()});
     return texts;
 }
 

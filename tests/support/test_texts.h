@@ -47,3 +47,15 @@ inline std::vector<view_text> view_texts() {
         {"fibonacci_counts", fibonacci_text()},
     };
 }
+
+// The views' texts, and those where a learner adding up by hand meets what the views must tell
+// apart: ties that only the doubles decide, a parent that prints as no sum of its children,
+// characters that counting skips but encoding codes as spaces, and no space at all.
+inline std::vector<view_text> telling_texts() {
+    std::vector<view_text> texts = view_texts();
+    texts.push_back({"doubles_decide", "noughts and ones,"});
+    texts.push_back({"mississippi", "MISSISSIPPI RIVER"});
+    texts.push_back({"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"});
+    texts.push_back({"no_space", "HELLO.WORLD!"});
+    return texts;
+}

@@ -44,11 +44,8 @@ std::string decoded_line(const std::string& printed) {
 }
 
 TEST_F(decode_with, the_table_and_the_encoded_file_of_a_run_decode_as_the_run_does) {
-    std::vector<view_text> texts = view_texts();
-    texts.push_back({"doubles_decide", "noughts and ones,"});
-    texts.push_back({"digits_and_punctuation", "In 1907, \"The Iron Heel\" (a novel) sold.\n"});
-    texts.push_back({"no_space", "HELLO.WORLD!"});
-    texts.push_back({"sample", read_file(fs::path(SAMPLE_DIR) / "IronHeel.txt")});
+    std::vector<view_text> texts = telling_texts();
+    texts.push_back({"sample", sample_text()});
     for (const view_text& t : texts) {
         write_file(dir() / "input.txt", t.text);
         for (const std::string& program : programs) {
