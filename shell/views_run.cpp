@@ -126,7 +126,7 @@ int run_views(const run_settings& settings, const coder_description& program, te
     }
 #endif
     const int width = view_width(settings, console);
-    const glyphs& drawn_with = utf8_glyphs;
+    const glyphs& drawn_with = settings.ascii ? ascii_glyphs : utf8_glyphs;
     bool shown = false;
     const auto begin_view = [&] {
         if (shown) {
