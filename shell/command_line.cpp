@@ -437,8 +437,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
     std::fputs(
         "      --width=N       fit the text views to N columns (default: the terminal's\n"
         "                      width, or 80)\n"
-        "      --ascii         draw the text views in ASCII (the default when the locale's\n"
-        "                      character set is not UTF-8)\n"
+        "      --ascii         draw the text views in ASCII (the default when the\n"
+        "                      locale's character set is not UTF-8)\n"
         "\n"
         "Decoding with a code table, instead of a run:\n"
         "      --decode-with=TABLE\n"
