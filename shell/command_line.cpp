@@ -38,6 +38,7 @@ enum long_only : int {
     json_option,
     width_option,
     decode_with_option,
+    ascii_option,
 };
 
 // A view narrower than this could not hold a node's name and count beside one branch; one
@@ -66,6 +67,7 @@ std::vector<option> long_options(const coder_description& program) {
         {"json", no_argument, nullptr, json_option},
         {"width", required_argument, nullptr, width_option},
         {"decode-with", required_argument, nullptr, decode_with_option},
+        {"ascii", no_argument, nullptr, ascii_option},
     };
     if (program.letter_view) {
         options.push_back({"letters", optional_argument, nullptr, letters_option});
@@ -220,6 +222,9 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
         }
         case decode_with_option:
             settings.decode_with = value;
+            return std::nullopt;
+        case ascii_option:
+            settings.ascii = true;
             return std::nullopt;
         case progress_option:
             settings.progress = progress_display::always;
@@ -432,6 +437,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
     std::fputs(
         "      --width=N       fit the text views to N columns (default: the terminal's\n"
         "                      width, or 80)\n"
+        "      --ascii         draw the text views in ASCII (the default when the\n"
+        "                      locale's character set is not UTF-8)\n"
         "\n"
         "Decoding with a code table, instead of a run:\n"
         "      --decode-with=TABLE\n"

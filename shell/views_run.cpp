@@ -126,6 +126,7 @@ int run_views(const run_settings& settings, const coder_description& program, te
     }
 #endif
     const int width = view_width(settings, console);
+    const glyphs& drawn_with = settings.ascii ? ascii_glyphs : utf8_glyphs;
     bool shown = false;
     const auto begin_view = [&] {
         if (shown) {
@@ -139,16 +140,16 @@ int run_views(const run_settings& settings, const coder_description& program, te
     }
     if (settings.tree) {
         begin_view();
-        print_tree(console, *settings.tree, coded.tree.get(), record, width);
+        print_tree(console, *settings.tree, coded.tree.get(), record, width, drawn_with);
     }
     if (settings.letters && coded.letters) {
         begin_view();
-        print_letter_view(console, *settings.letters, *coded.letters, width);
+        print_letter_view(console, *settings.letters, *coded.letters, width, drawn_with);
     }
     if (settings.summary) {
         begin_view();
         print_summary(console, figures_of(coded.counts, coded.codes.view()), *accounting,
-                      merges_decided_by_doubles(record));
+                      merges_decided_by_doubles(record), drawn_with);
     }
     return EXIT_SUCCESS;
 }

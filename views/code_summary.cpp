@@ -112,7 +112,7 @@ bool code_accounting::balances() const {
 }
 
 void print_summary(std::FILE* out, const code_figures& figures, const code_accounting& accounting,
-                   int merges_decided_by_doubles) {
+                   int merges_decided_by_doubles, const glyphs& drawn_with) {
     const char* const per_symbol = " bits per symbol";
     std::fprintf(out, "Characters read: %" PRIu64 "\n", accounting.characters_read);
     std::fprintf(out, "Symbols counted: %" PRId64 "\n", figures.symbols_counted);
@@ -134,11 +134,12 @@ void print_summary(std::FILE* out, const code_figures& figures, const code_accou
     print_figure(out, "Kraft sum", figures.kraft_sum, 6, "");
     std::fprintf(out, "Merges ordered by the doubles alone: %d\n", merges_decided_by_doubles);
     std::fprintf(out,
-                 "\u03a3 count \u00d7 length + uncounted \u00d7 length(space) = encoded bits:\n"
-                 "    %" PRIu64 " + %" PRIu64 " \u00d7 %d %s %" PRIu64 "%s\n",
-                 accounting.counted_bits, accounting.uncounted_as_space,
-                 accounting.space_length.value_or(0), accounting.balances() ? "=" : "\u2260",
-                 accounting.encoded_bits,
+                 "%s count %s length + uncounted %s length(space) = encoded bits:\n"
+                 "    %" PRIu64 " + %" PRIu64 " %s %d %s %" PRIu64 "%s\n",
+                 drawn_with.sum, drawn_with.times, drawn_with.times, accounting.counted_bits,
+                 accounting.uncounted_as_space, drawn_with.times,
+                 accounting.space_length.value_or(0),
+                 accounting.balances() ? "=" : drawn_with.not_equal, accounting.encoded_bits,
                  accounting.space_length ? "" : " (the space has no code)");
 }
 

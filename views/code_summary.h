@@ -24,6 +24,7 @@
 
 #include "byte_sink.h"
 #include "encoded_file.h"
+#include "glyphs.h"
 #include "huffman_codes.h"
 #include "input_text.h"
 
@@ -79,7 +80,7 @@ class counting_sink final : public byte_sink {
 
 // Prints the accounting, the figures in the order of code_figures and the number of merges
 // that only the doubles ordered, one a line, "n/a" for a figure with no value, then the
-// identity with its numbers:
+// identity with its numbers, its signs drawn with `drawn_with` (in ASCII "sum", "x", "!="):
 //
 //     Characters read: 9
 //     Symbols counted: 8
@@ -97,6 +98,6 @@ class counting_sink final : public byte_sink {
 //     Σ count × length + uncounted × length(space) = encoded bits:
 //         18 + 1 × 2 = 20
 void print_summary(std::FILE* out, const code_figures& figures, const code_accounting& accounting,
-                   int merges_decided_by_doubles);
+                   int merges_decided_by_doubles, const glyphs& drawn_with);
 
 }  // namespace huffman
