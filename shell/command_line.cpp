@@ -58,7 +58,7 @@ std::vector<option> long_options(const coder_description& program) {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, version_option},
         {"tree", optional_argument, nullptr, tree_option},
-        {"trace", no_argument, nullptr, trace_option},
+        {"trace", optional_argument, nullptr, trace_option},
         {"summary", no_argument, nullptr, summary_option},
         {"threads", required_argument, nullptr, 'j'},
         {"progress", no_argument, nullptr, progress_option},
@@ -181,7 +181,12 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
             return std::nullopt;
         }
         case trace_option:
-            settings.trace = true;
+            if (value != nullptr && std::strcmp(value, "before") != 0) {
+                return "invalid trace '" + std::string(value) +
+                       "': give --trace, or --trace=before for the lists before each sort too";
+            }
+            settings.trace =
+                value == nullptr ? trace_lists::sorted : trace_lists::before_and_sorted;
             return std::nullopt;
         case summary_option:
             settings.summary = true;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "build_trace.h"
 #include "view_text.h"
 
 namespace huffman {
@@ -38,7 +39,7 @@ struct run_settings {
     bool quiet = false;                  // no progress lines and no questions
     // The learner's views. Any of them makes the run an action of its own that prints only
     // the views, in the order trace, tree, letters, summary, and writes no encoded file.
-    bool trace = false;
+    std::optional<trace_lists> trace;
     std::optional<view_format> tree;
     std::optional<view_format> letters;
     bool summary = false;

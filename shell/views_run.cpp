@@ -135,7 +135,7 @@ int run_views(const run_settings& settings, const coder_description& program, te
     };
     if (settings.trace) {
         begin_view();
-        print_trace(console, record, width);
+        print_trace(console, record, width, *settings.trace);
     }
     if (settings.tree) {
         begin_view();

@@ -38,7 +38,7 @@ std::string summary_of(const command_line& line) {
     out += s.answer ? " a" + std::to_string(*s.answer) : "";
     out += s.decode ? (*s.decode ? " y" : " n") : "";
     out += s.quiet ? " q" : "";
-    out += s.trace ? " trace" : "";
+    out += s.trace ? (*s.trace == trace_lists::before_and_sorted ? " trace=before" : " trace") : "";
     out += s.tree ? (*s.tree == view_format::dot ? " tree=dot" : " tree=text") : "";
     out += s.letters ? (*s.letters == view_format::dot ? " letters=dot" : " letters=text") : "";
     out += s.summary ? " summary" : "";
@@ -81,6 +81,7 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"--threads=8", "--progress"}, "IronHeel.txt -> IronHeel.encoded.txt j8 progress"},
         {{"--no-progress"}, "IronHeel.txt -> IronHeel.encoded.txt no-progress"},
         {{"--trace", "--width=20"}, "IronHeel.txt -> IronHeel.encoded.txt trace width20"},
+        {{"--trace=before"}, "IronHeel.txt -> IronHeel.encoded.txt trace=before"},
         {{"--width", "10000", "--trace"}, "IronHeel.txt -> IronHeel.encoded.txt trace width10000"},
         // The operand of --decode-with is the bits, standard input when there is none.
         {{"--decode-with=t.txt"}, "- -> IronHeel.encoded.txt stdin decode-with=t.txt"},
@@ -137,6 +138,10 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"--width=19"}, treecoder, "invalid width '19': 20 to 10000 columns"},
         {{"--width=10001"}, tablecoder, "invalid width '10001': 20 to 10000 columns"},
         {{"--width=wide"}, treecoder, "invalid width 'wide': 20 to 10000 columns"},
+        {{"--trace=after"},
+         treecoder,
+         "invalid trace 'after': give --trace, or --trace=before for the lists before each sort "
+         "too"},
         {{"--decode-with=t.txt", "--summary"},
          tablecoder,
          "--decode-with prints the decoded text, not the views"},

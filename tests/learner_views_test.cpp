@@ -191,6 +191,31 @@ TEST(build_trace, worked_example_shows_counts_each_sort_and_which_entry_goes_lef
               "Merge 4: #2 4 0.500000, #3 4 0.500000 -> 0: #3, 1: #2, parent #4 8 1.000000\n");
 }
 
+// With the lists before each sort, the exchange sort's moves can be followed by hand: in merge 3
+// the new #2 stands last, and bringing it to the front sends the space to the end.
+TEST(build_trace, the_lists_before_each_sort_show_what_the_sort_moved) {
+    const coded_text<letter_root> coded = code_text<letter_root>(worked_example);
+    EXPECT_EQ(printed([&](std::FILE* out) {
+                  print_trace(out, coded.record, default_view_width,
+                              trace_lists::before_and_sorted);
+              }),
+              "Weights: counts out of 8 (each entry: name, count, weight)\n"
+              "Leaves: space 2 0.250000, A 1 0.125000, E 2 0.250000, N 1 0.125000, T 2 0.250000\n"
+              "Merge 1, before the sort: space 2 0.250000, A 1 0.125000, E 2 0.250000,\n"
+              "    N 1 0.125000, T 2 0.250000\n"
+              "Merge 1: space 2 0.250000, E 2 0.250000, T 2 0.250000, N 1 0.125000,\n"
+              "    A 1 0.125000 -> 0: A, 1: N, parent #1 2 0.250000\n"
+              "Merge 2, before the sort: space 2 0.250000, E 2 0.250000, T 2 0.250000,\n"
+              "    #1 2 0.250000\n"
+              "Merge 2: space 2 0.250000, E 2 0.250000, T 2 0.250000, #1 2 0.250000 -> 0: #1,\n"
+              "    1: T, parent #2 4 0.500000\n"
+              "Merge 3, before the sort: space 2 0.250000, E 2 0.250000, #2 4 0.500000\n"
+              "Merge 3: #2 4 0.500000, E 2 0.250000, space 2 0.250000 -> 0: space, 1: E,\n"
+              "    parent #3 4 0.500000\n"
+              "Merge 4, before the sort: #2 4 0.500000, #3 4 0.500000\n"
+              "Merge 4: #2 4 0.500000, #3 4 0.500000 -> 0: #3, 1: #2, parent #4 8 1.000000\n");
+}
+
 TEST(build_trace, fewer_than_two_leaves_make_no_merge_line) {
     EXPECT_EQ(trace_of<letter_root>(""),
               "Weights: counts out of 0 (each entry: name, count, weight)\nLeaves: none\n");
@@ -216,16 +241,19 @@ TEST(build_trace, tablecoder_starts_from_all_27_rows_and_merges_26_times) {
 }
 
 // "noughts and ones,": #4 = H + #3 = 1/17 + 2/17 in doubles is one step below the double of
-// 3/17, so merge 6 puts N (3/17) before #4, where the counts, equal, would keep #4 first.
+// 3/17, so merge 6 puts N (3/17) before #4, where the counts, equal, would keep #4 first. The
+// space keeps its index, yet it too stands before #4 by the doubles alone: it is marked, and the
+// note gives that pair as well, #4's sum once.
 TEST(build_trace, an_order_that_only_the_doubles_decide_is_marked_and_explained) {
     const std::string trace = trace_of<letter_root>("noughts and ones,");
     EXPECT_NE(
-        trace.find("Merge 6: #5 4 0.235294, space 3 0.176471, N 3 0.176471*, #4 3 0.176471*,\n"
+        trace.find("Merge 6: #5 4 0.235294, space 3 0.176471*, N 3 0.176471*, #4 3 0.176471*,\n"
                    "    #1 2 0.117647, S 2 0.117647 -> 0: S, 1: #1, parent #6 4 0.235294\n"
-                   "    * ordered by the doubles alone: N 0.17647058823529413 > #4\n"
+                   "    * ordered by the doubles alone: space 0.17647058823529413 > #4\n"
                    "      0.1764705882352941, but 3/17 = 3/17; in doubles #4 = H\n"
                    "      0.058823529411764705 + #3 0.11764705882352941 = 0.1764705882352941, not\n"
-                   "      the double of 3/17, 0.17647058823529413\n"),
+                   "      the double of 3/17, 0.17647058823529413; N 0.17647058823529413 > #4\n"
+                   "      0.1764705882352941, but 3/17 = 3/17\n"),
         std::string::npos)
         << trace;
 }
@@ -350,6 +378,35 @@ std::vector<int> expect_flags_of_exact_replay(const build_record& record, const 
             }
         }
         EXPECT_EQ(merge.decided_by_doubles, misplaced) << name << " merge " << step;
+        // Why, in a flagged merge: every pair whose doubles and counts compare otherwise (a NaN
+        // compares as equal, as the sort sees it), and marked, every entry of such a pair too.
+        std::vector<std::pair<std::string, std::string>> pairs;
+        std::vector<std::string> starred;
+        for (std::size_t i = 0; i < live.size() && order != exact_order; ++i) {
+            bool in_a_pair = !misplaced.empty() && std::find(misplaced.begin(), misplaced.end(),
+                                                             live[i].name) != misplaced.end();
+            for (std::size_t j = 0; j < live.size(); ++j) {
+                const replayed& a = live[std::min(i, j)];
+                const replayed& b = live[std::max(i, j)];
+                const int by_weight = (a.weight > b.weight) - (b.weight > a.weight);
+                const int by_count = (a.count > b.count) - (b.count > a.count);
+                if (i != j && by_weight != by_count) {
+                    in_a_pair = true;
+                    if (i < j) {
+                        pairs.emplace_back(a.name, b.name);
+                    }
+                }
+            }
+            if (in_a_pair) {
+                starred.push_back(live[i].name);
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> recorded_pairs;
+        for (const entry_disagreement& d : merge.disagreements) {
+            recorded_pairs.emplace_back(d.first.name, d.second.name);
+        }
+        EXPECT_EQ(recorded_pairs, pairs) << name << " merge " << step;
+        EXPECT_EQ(merge.starred, starred) << name << " merge " << step;
         if (order != exact_order) {
             flagged.push_back(step);
         }

@@ -144,7 +144,7 @@ std::string trace_from(const json& trace) {
     }
     text += trace["start"].empty() ? " none\n" : "\n";
     for (const json& merge : trace["merges"]) {
-        const std::vector<std::string> marked = merge["decided_by_doubles"];
+        const std::vector<std::string> marked = merge["starred"];
         text += "Merge " + std::to_string(merge["step"].get<int>()) + ":";
         for (std::size_t i = 0; i < merge["sorted"].size(); ++i) {
             const json& entry = merge["sorted"][i];

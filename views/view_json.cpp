@@ -74,7 +74,8 @@ json trace_json(const build_record& record) {
                           {"one", entry_json(merge.one)},
                           {"parent", entry_json(merge.parent)},
                           {"decided_by_doubles", merge.decided_by_doubles},
-                          {"disagreements", disagreements}});
+                          {"disagreements", disagreements},
+                          {"starred", merge.starred}});
     }
     return {{"total", record.total}, {"start", entries_json(record.leaves)}, {"merges", merges}};
 }
