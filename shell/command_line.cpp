@@ -40,9 +40,8 @@ enum long_only : int {
     decode_with_option,
 };
 
-// A view narrower than this could not hold a node's name and count beside one branch; one
-// wider than this is no terminal's.
-constexpr long least_width = 20;
+// Below least_view_width some line of a view would not fit; wider than this is no terminal's.
+constexpr long least_width = least_view_width;
 constexpr long most_width = 10000;
 
 constexpr char short_options[] = ":o:a:ynqhj:c";  // ':' first: a missing value is told apart
@@ -59,7 +58,7 @@ std::vector<option> long_options(const coder_description& program) {
         {"version", no_argument, nullptr, version_option},
         {"tree", optional_argument, nullptr, tree_option},
         {"trace", optional_argument, nullptr, trace_option},
-        {"summary", no_argument, nullptr, summary_option},
+        {"summary", optional_argument, nullptr, summary_option},
         {"threads", required_argument, nullptr, 'j'},
         {"progress", no_argument, nullptr, progress_option},
         {"no-progress", no_argument, nullptr, no_progress_option},
@@ -189,7 +188,12 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
                 value == nullptr ? trace_lists::sorted : trace_lists::before_and_sorted;
             return std::nullopt;
         case summary_option:
-            settings.summary = true;
+            if (value != nullptr && std::strcmp(value, "formulas") != 0) {
+                return "invalid summary '" + std::string(value) +
+                       "': give --summary, or --summary=formulas for the working of each figure";
+            }
+            settings.summary =
+                value == nullptr ? summary_detail::figures : summary_detail::formulas;
             return std::nullopt;
         case 'j': {
             const std::optional<long> threads = number_in(value, 0, most_requested_threads);

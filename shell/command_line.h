@@ -13,6 +13,7 @@
 #include <string>
 
 #include "build_trace.h"
+#include "code_summary.h"
 #include "view_text.h"
 
 namespace huffman {
@@ -42,7 +43,7 @@ struct run_settings {
     std::optional<trace_lists> trace;
     std::optional<view_format> tree;
     std::optional<view_format> letters;
-    bool summary = false;
+    std::optional<summary_detail> summary;
     bool json = false;  // the table and the views asked for (all, if none) as one JSON document
     std::optional<int> width;  // the views' width in columns; unset: the terminal's, or 80
     // --decode-with: the code table to decode with. The operand, if any, is then the file of

@@ -440,17 +440,73 @@ TEST(build_trace, the_flag_is_raised_on_exactly_the_merges_where_doubles_and_cou
     EXPECT_GT(flagged, 2);
 }
 
-template <class Store>
-std::string summary_of(const std::string& text) {
+// The codes of a build replayed from `record`'s leaves with the exchange sort on `heavier`, by
+// the leaves' names: each merge puts '0' before the codes of the last entry and '1' before those
+// of the one before it.
+template <class Heavier>
+std::map<std::string, std::string> replayed_codes(const build_record& record, Heavier heavier) {
+    std::vector<replayed> live;
+    std::map<std::string, std::vector<std::string>> leaves_below;
+    std::map<std::string, std::string> codes;
+    for (const trace_entry& leaf : record.leaves) {
+        live.push_back({leaf.name, leaf.count, leaf.weight});
+        leaves_below[leaf.name] = {leaf.name};
+        codes[leaf.name] = "";
+    }
+    for (int step = 1; live.size() > 1; ++step) {
+        exchange_sorted(live, heavier);
+        const replayed zero = live.back();
+        live.pop_back();
+        const replayed one = live.back();
+        const std::string parent = "p" + std::to_string(step);
+        for (const auto& [child, bit] : {std::pair{zero.name, '0'}, std::pair{one.name, '1'}}) {
+            for (const std::string& leaf : leaves_below[child]) {
+                codes[leaf].insert(codes[leaf].begin(), bit);
+                leaves_below[parent].push_back(leaf);
+            }
+        }
+        live.back() = {parent, zero.count + one.count, zero.weight + one.weight};
+    }
+    return codes;
+}
+
+// The symbols that the doubles gave other codes than the exact counts would are those of two
+// replays of the build, one on each.
+TEST(build_trace, the_codes_the_doubles_changed_are_those_an_exact_replay_gives_otherwise) {
+    std::vector<view_text> texts = tie_texts();
+    texts.push_back({"three_flagged_merges", "GOH NNNSAHSDNDNNHN  "});
+    int changed = 0;
+    for (const view_text& t : texts) {
+        for (const build_record& record :
+             {code_text<letter_root>(t.text).record, code_text<letter_table>(t.text).record}) {
+            const auto doubles = replayed_codes(
+                record, [](const replayed& a, const replayed& b) { return a.weight > b.weight; });
+            const auto exact = replayed_codes(
+                record, [](const replayed& a, const replayed& b) { return a.count > b.count; });
+            std::vector<std::string> differ;
+            for (int position = 0; position < alphabet_size; ++position) {
+                const std::string name = symbol_name(alphabet_symbol(position));
+                if (doubles.count(name) != 0 && doubles.at(name) != exact.at(name)) {
+                    differ.push_back(name);
+                }
+            }
+            EXPECT_EQ(doubles_figures_of(record).codes_changed, differ) << t.name;
+            changed += static_cast<int>(differ.size());
+        }
+    }
+    EXPECT_GT(changed, 0);  // not a vacuous agreement
+}
+
+template <class Store, summary_detail detail = summary_detail::figures>
+std::string summary_text_of(const std::string& text) {
     const coded_text<Store> coded = code_text<Store>(text);
     const symbol_codes codes = letter_codes(coded.store);
     // The text encoded by the literal encoder stands for the program's second pass.
     const encode_result encoded{coding_status::done, 8 * text.size(),
                                 encode_one_by_one(text, codes).size()};
     return printed([&](std::FILE* out) {
-        print_summary(out, figures_of(coded.counts, codes),
-                      accounting_of(coded.counts, codes, encoded),
-                      merges_decided_by_doubles(coded.record));
+        print_summary(out, summary_of(coded.counts, codes, encoded, coded.record),
+                      default_view_width, detail);
     });
 }
 
@@ -464,69 +520,135 @@ TEST(code_summary, exact_lines_and_the_figures_that_have_no_value) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"dyadic counts code at the entropy", summary_of<letter_root>, " AENT ET.",
+        {"dyadic counts code at the entropy", summary_text_of<letter_root>, " AENT ET.",
          "Characters read: 9\nSymbols counted: 8\n"
          "Characters encoded as a space without being counted: 1\n"
-         "Characters left out (no code): 0\nEncoded bits: 20\n"
+         "Characters left out (no code): 0\nEncoded bits: 20\nCompression rate: 72.222222\n"
          "Distinct symbols: 5\nEntropy: 2.250000 bits per symbol\n"
          "Average code length: 2.250000 bits per symbol\nEfficiency: 100.00%\n"
          "Redundancy: 0.000000 bits per symbol\nFixed-length code: 3 bits per symbol\n"
-         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\nCodes changed by the "
+         "doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    18 + 1 × 2 = 20\n"},
         // No blank: treecoder has no code for the space, so "." and "!" are left out.
-        {"treecoder leaves out what it would code as a space", summary_of<letter_root>,
+        {"treecoder leaves out what it would code as a space", summary_text_of<letter_root>,
          "HELLO.WORLD!",
          "Characters read: 12\nSymbols counted: 10\n"
          "Characters encoded as a space without being counted: 0\n"
-         "Characters left out (no code): 2\nEncoded bits: 27\n"
+         "Characters left out (no code): 2\nEncoded bits: 27\nCompression rate: 71.875000\n"
          "Distinct symbols: 7\nEntropy: 2.646439 bits per symbol\n"
          "Average code length: 2.700000 bits per symbol\nEfficiency: 98.02%\n"
          "Redundancy: 0.053561 bits per symbol\nFixed-length code: 3 bits per symbol\n"
-         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 2\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 2\nCodes changed by the "
+         "doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    27 + 0 × 0 = 27 (the space has no code)\n"},
-        {"one symbol has an empty code", summary_of<letter_root>, "aAaA",
+        {"one symbol has an empty code", summary_text_of<letter_root>, "aAaA",
          "Characters read: 4\nSymbols counted: 4\n"
          "Characters encoded as a space without being counted: 0\n"
-         "Characters left out (no code): 0\nEncoded bits: 0\n"
+         "Characters left out (no code): 0\nEncoded bits: 0\nCompression rate: 100.000000\n"
          "Distinct symbols: 1\nEntropy: 0.000000 bits per symbol\n"
          "Average code length: 0.000000 bits per symbol\nEfficiency: n/a\n"
          "Redundancy: 0.000000 bits per symbol\nFixed-length code: 0 bits per symbol\n"
-         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\nCodes changed by the "
+         "doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    0 + 0 × 0 = 0 (the space has no code)\n"},
-        {"one symbol among 27 rows has a code of one bit", summary_of<letter_table>, "aAaA",
+        {"one symbol among 27 rows has a code of one bit", summary_text_of<letter_table>, "aAaA",
          "Characters read: 4\nSymbols counted: 4\n"
          "Characters encoded as a space without being counted: 0\n"
-         "Characters left out (no code): 0\nEncoded bits: 4\n"
+         "Characters left out (no code): 0\nEncoded bits: 4\nCompression rate: 87.500000\n"
          "Distinct symbols: 1\nEntropy: 0.000000 bits per symbol\n"
          "Average code length: 1.000000 bits per symbol\nEfficiency: 0.00%\n"
          "Redundancy: 1.000000 bits per symbol\nFixed-length code: 0 bits per symbol\n"
-         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\nCodes changed by the "
+         "doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    4 + 0 × 2 = 4\n"},
-        {"no symbol and so no code", summary_of<letter_root>, "1984.\n",
+        {"no symbol and so no code", summary_text_of<letter_root>, "1984.\n",
          "Characters read: 6\nSymbols counted: 0\n"
          "Characters encoded as a space without being counted: 0\n"
-         "Characters left out (no code): 6\nEncoded bits: 0\n"
+         "Characters left out (no code): 6\nEncoded bits: 0\nCompression rate: 100.000000\n"
          "Distinct symbols: 0\nEntropy: n/a\nAverage code length: n/a\n"
          "Efficiency: n/a\nRedundancy: n/a\nFixed-length code: n/a\nKraft sum: n/a\n"
-         "Merges ordered by the doubles alone: 0\n"
+         "Merges ordered by the doubles alone: 0\nCodes changed by the doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    0 + 0 × 0 = 0 (the space has no code)\n"},
-        {"no symbol but 27 rows with codes", summary_of<letter_table>, "1984.\n",
+        {"no symbol but 27 rows with codes", summary_text_of<letter_table>, "1984.\n",
          "Characters read: 6\nSymbols counted: 0\n"
          "Characters encoded as a space without being counted: 6\n"
-         "Characters left out (no code): 0\nEncoded bits: 6\n"
+         "Characters left out (no code): 0\nEncoded bits: 6\nCompression rate: 87.500000\n"
          "Distinct symbols: 0\nEntropy: n/a\nAverage code length: n/a\n"
          "Efficiency: n/a\nRedundancy: n/a\nFixed-length code: n/a\nKraft sum: 1.000000\n"
-         "Merges ordered by the doubles alone: 0\n"
+         "Merges ordered by the doubles alone: 0\nCodes changed by the doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    0 + 6 × 1 = 6\n"},
+        // The working of each figure, as a learner does it by hand.
+        {"the formulas with the numbers of the text",
+         summary_text_of<letter_root, summary_detail::formulas>, " AENT ET.",
+         "Characters read: 9\n"
+         "Symbols counted: N = Σ count = 2 + 1 + 2 + 1 + 2 = 8\n"
+         "Characters encoded as a space without being counted: read − N = 9 − 8 = 1\n"
+         "Characters left out (no code): 0, since the space has a code\n"
+         "Encoded bits: Σ count × length + uncounted × length(space) = 18 + 1 × 2 = 20\n"
+         "Compression rate: 100 − 100 × encoded bits / (8 × characters read) = 100 − 100 ×\n"
+         "    20 / (8 × 9) = 72.222222\n"
+         "Distinct symbols: D = 5\n"
+         "Entropy: H = Σ p × log2(1/p), p = count / N: 2/8 × log2(8/2) + 1/8 × log2(8/1) +\n"
+         "    2/8 × log2(8/2) + 1/8 × log2(8/1) + 2/8 × log2(8/2) = 2.250000 bits per\n"
+         "    symbol\n"
+         "Average code length: L = Σ count × length / N = (2 × 2 + 1 × 3 + 2 × 2 + 1 × 3 +\n"
+         "    2 × 2) / 8 = 18 / 8 = 2.250000 bits per symbol\n"
+         "Efficiency: H / L = 2.250000 / 2.250000 = 100.00%\n"
+         "Redundancy: L − H = 2.250000 − 2.250000 = 0.000000 bits per symbol\n"
+         "Fixed-length code: ⌈log2 D⌉ = ⌈log2 5⌉ = 3 bits per symbol\n"
+         "Kraft sum: Σ 2^−length = 2^−2 + 2^−3 + 2^−2 + 2^−3 + 2^−2 = 1.000000\n"
+         "Merges ordered by the doubles alone: 0\nCodes changed by the doubles: none\n"
+         "Σ count × length + uncounted × length(space) = encoded bits:\n"
+         "    18 + 1 × 2 = 20\n"},
+        {"the formulas of figures that have no value",
+         summary_text_of<letter_root, summary_detail::formulas>, "1984.\n",
+         "Characters read: 6\n"
+         "Symbols counted: N = Σ count = 0\n"
+         "Characters encoded as a space without being counted: 0, since the space has no\n"
+         "    code\n"
+         "Characters left out (no code): read − N = 6 − 0 = 6\n"
+         "Encoded bits: Σ count × length + uncounted × length(space) = 0 + 0 × 0 = 0\n"
+         "Compression rate: 100 − 100 × encoded bits / (8 × characters read) = 100 − 100 ×\n"
+         "    0 / (8 × 6) = 100.000000\n"
+         "Distinct symbols: D = 0\n"
+         "Entropy: H = Σ p × log2(1/p), p = count / N: n/a, since no symbol was counted\n"
+         "Average code length: L = Σ count × length / N = n/a, since no symbol was counted\n"
+         "Efficiency: H / L = n/a, since no symbol was counted\n"
+         "Redundancy: L − H = n/a, since no symbol was counted\n"
+         "Fixed-length code: ⌈log2 D⌉ = n/a, since no symbol was counted\n"
+         "Kraft sum: Σ 2^−length = n/a, since no symbol has a code\n"
+         "Merges ordered by the doubles alone: 0\nCodes changed by the doubles: none\n"
+         "Σ count × length + uncounted × length(space) = encoded bits:\n"
+         "    0 + 0 × 0 = 0 (the space has no code)\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.summary(c.text), c.expected) << c.name;
+    }
+}
+
+// A flagged merge need not change a code: in "HELLO.WORLD!" a later sort undoes what the doubles
+// did, in "noughts and ones," it does not. The summary says which, as an exact replay finds.
+TEST(code_summary, says_which_codes_the_doubles_changed) {
+    const struct {
+        const char* text;
+        const char* merges;
+        const char* changed;
+    } cases[] = {
+        {"HELLO.WORLD!", "Merges ordered by the doubles alone: 2\n",
+         "Codes changed by the doubles: none\n"},
+        {"noughts and ones,", "Merges ordered by the doubles alone: 2\n",
+         "Codes changed by the doubles: space, E, G, H, N\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string summary = summary_text_of<letter_root>(c.text);
+        EXPECT_NE(summary.find(std::string(c.merges) + c.changed), std::string::npos) << summary;
     }
 }
 

@@ -103,12 +103,16 @@ TEST_F(views_json, a_view_option_limits_the_document_to_the_table_and_that_view)
     } cases[] = {
         {treecoder,
          {"--json"},
-         {"program", "total", "table", "trace", "tree", "letters", "summary"}},
-        {tablecoder, {"--json"}, {"program", "total", "table", "trace", "tree", "summary"}},
-        {treecoder, {"--json", "--summary"}, {"program", "total", "table", "summary"}},
+         {"program", "total", "table", "compression_rate", "trace", "tree", "letters", "summary"}},
+        {tablecoder,
+         {"--json"},
+         {"program", "total", "table", "compression_rate", "trace", "tree", "summary"}},
+        {treecoder,
+         {"--json", "--summary"},
+         {"program", "total", "table", "compression_rate", "summary"}},
         {treecoder,
          {"--tree=dot", "--json", "--letters"},
-         {"program", "total", "table", "tree", "letters"}},
+         {"program", "total", "table", "compression_rate", "tree", "letters"}},
     };
     for (const auto& c : cases) {
         const json printed = document(c.program, c.options);
@@ -277,7 +281,16 @@ std::string figure_line(const char* name, const json& value, const char* format,
     return text;
 }
 
-std::string summary_from(const json& summary) {
+std::string changed_names(const json& names) {
+    std::string text;
+    for (const json& name : names) {
+        text += (text.empty() ? "" : ", ") + name.get<std::string>();
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string summary_from(const json& document) {
+    const json& summary = document["summary"];
     const auto whole = [&](const char* name, const char* key) {
         return std::string(name) + ": " + std::to_string(summary[key].get<long long>()) + "\n";
     };
@@ -287,7 +300,9 @@ std::string summary_from(const json& summary) {
            whole("Symbols counted", "symbols_counted") +
            whole("Characters encoded as a space without being counted", "uncounted_as_space") +
            whole("Characters left out (no code)", "left_out") +
-           whole("Encoded bits", "encoded_bits") + whole("Distinct symbols", "distinct_symbols") +
+           whole("Encoded bits", "encoded_bits") +
+           figure_line("Compression rate", document["compression_rate"], "%.6f", "") +
+           whole("Distinct symbols", "distinct_symbols") +
            figure_line("Entropy", summary["entropy"], "%.6f", " bits per symbol") +
            figure_line("Average code length", summary["average_code_length"], "%.6f",
                        " bits per symbol") +
@@ -300,7 +315,8 @@ std::string summary_from(const json& summary) {
                               " bits per symbol")) +
            figure_line("Kraft sum", summary["kraft_sum"], "%.6f", "") +
            whole("Merges ordered by the doubles alone", "merges_decided_by_doubles") +
-           "Σ count × length + uncounted × length(space) = encoded bits:\n    " +
+           "Codes changed by the doubles: " + changed_names(summary["codes_changed_by_doubles"]) +
+           "\n" + "Σ count × length + uncounted × length(space) = encoded bits:\n    " +
            std::to_string(accounting["counted_bits"].get<long long>()) + " + " +
            std::to_string(accounting["uncounted"].get<long long>()) + " × " +
            std::to_string(space.is_null() ? 0 : space.get<int>()) +
@@ -329,6 +345,11 @@ TEST_F(views_json, the_document_says_what_the_table_and_the_text_views_say) {
             }
             const command_run table = run(program, {"-qa1", "-o", "bits.txt", "input.txt"});
             EXPECT_EQ(table.out.substr(0, table.out.rfind("Compression rate: ")), rows) << what;
+            // The rate that -qa1 prints under it, which the document holds from the counts.
+            char rate[64];
+            std::snprintf(rate, sizeof rate, "Compression rate: %f\n",
+                          printed["compression_rate"].get<double>());
+            EXPECT_TRUE(table.out.ends_with(rate)) << what << "\n" << table.out;
 
             const std::string unbounded = "--width=10000";
             std::string trace;
@@ -344,9 +365,7 @@ TEST_F(views_json, the_document_says_what_the_table_and_the_text_views_say) {
                           letters_from(printed["letters"]))
                     << what;
             }
-            EXPECT_EQ(run(program, {"--summary", "input.txt"}).out,
-                      summary_from(printed["summary"]))
-                << what;
+            EXPECT_EQ(run(program, {"--summary", "input.txt"}).out, summary_from(printed)) << what;
         }
     }
 }

@@ -88,6 +88,9 @@ TEST_F(views_on_a_terminal, take_the_terminals_width_unless_one_is_asked_for) {
                   on_file({"--trace", "--tree", width, "input.txt"}))
             << columns;
     }
+    // A terminal narrower than the narrowest width gets that width, and wraps the rest itself.
+    EXPECT_EQ(on_terminal(dir(), {"--trace", "input.txt"}, 30),
+              on_file({"--trace", "--width=40", "input.txt"}));
     // --width wins over the terminal's.
     EXPECT_EQ(on_terminal(dir(), {"--trace", "--width=90", "input.txt"}, 60),
               on_file({"--trace", "--width=90", "input.txt"}));

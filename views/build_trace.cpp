@@ -3,10 +3,13 @@
 #include "build_trace.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cinttypes>
 #include <cmath>
 #include <initializer_list>
+#include <map>
+#include <optional>
 
 #include "view_text.h"
 
@@ -145,6 +148,62 @@ int merges_decided_by_doubles(const build_record& record) {
     return static_cast<int>(
         std::count_if(record.merges.begin(), record.merges.end(),
                       [](const traced_merge& m) { return !m.decided_by_doubles.empty(); }));
+}
+
+namespace {
+
+// The codes of the build replayed from its leaves with the sort on `key`, by alphabet position:
+// each live entry carries its leaves' codes below it, which a merge extends by one bit.
+std::array<std::optional<std::string>, alphabet_size> replayed_codes(const build_record& record,
+                                                                     sort_key key) {
+    std::vector<trace_entry> live = record.leaves;
+    std::map<std::string, std::vector<std::pair<char, std::string>>> below;
+    for (const trace_entry& leaf : live) {
+        below[leaf.name] = {{leaf.symbol, ""}};
+    }
+    for (int step = 1; live.size() > 1; ++step) {
+        exchange_sort(live, key);
+        const trace_entry zero = live.back();
+        live.pop_back();
+        const trace_entry one = live.back();
+        // The replay's own names for its parents, which need not be the recorded ones.
+        std::string name = "=";
+        name.append(std::to_string(step));
+        trace_entry parent{std::move(name), 0, zero.count + one.count, zero.weight + one.weight};
+        std::vector<std::pair<char, std::string>>& leaves = below[parent.name];
+        for (const auto& [side, child] : {std::pair{'0', &zero}, std::pair{'1', &one}}) {
+            for (const auto& [symbol, code] : below[child->name]) {
+                leaves.emplace_back(symbol, std::string(1, side).append(code));
+            }
+        }
+        live.back() = std::move(parent);
+    }
+    std::array<std::optional<std::string>, alphabet_size> codes;
+    if (!live.empty()) {
+        for (const auto& [symbol, code] : below[live.front().name]) {
+            codes[static_cast<std::size_t>(alphabet_position(symbol))] = code;
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+doubles_figures doubles_figures_of(const build_record& record) {
+    doubles_figures figures;
+    figures.merges_decided = merges_decided_by_doubles(record);
+    if (figures.merges_decided == 0) {
+        return figures;  // every sort agreed, so the builds are one
+    }
+    const auto doubles = replayed_codes(record, sort_key::weight);
+    const auto exact = replayed_codes(record, sort_key::count);
+    for (int position = 0; position < alphabet_size; ++position) {
+        const auto at = static_cast<std::size_t>(position);
+        if (doubles[at] != exact[at]) {
+            figures.codes_changed.push_back(symbol_name(alphabet_symbol(position)));
+        }
+    }
+    return figures;
 }
 
 namespace {

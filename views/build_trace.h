@@ -102,6 +102,15 @@ void exchange_sort(std::vector<trace_entry>& entries, sort_key key);
 // The number of merges whose order only the doubles decided.
 int merges_decided_by_doubles(const build_record& record);
 
+// What the doubles did to the build as a whole: the merges whose order they alone decided, and
+// the symbols whose codes differ from those of the same build with the sort comparing the exact
+// counts. A merge can be flagged and no code changed, when a later sort undoes what it did.
+struct doubles_figures {
+    int merges_decided = 0;
+    std::vector<std::string> codes_changed;  // the symbols' names, in alphabet order
+};
+doubles_figures doubles_figures_of(const build_record& record);
+
 // What each merge of the printed trace lists: the entries as the sort left them, or first as
 // they stood before it too, so that the exchange sort's moves can be followed by hand.
 enum class trace_lists { sorted, before_and_sorted };

@@ -84,8 +84,9 @@ json tree_json(const huffman_node* root, const build_record& record) {
     return root == nullptr ? json(nullptr) : node_json(root, record, "");
 }
 
-json summary_json(const code_figures& figures, const code_accounting& accounting,
-                  int merges_decided_by_doubles) {
+json summary_json(const code_summary& summary) {
+    const code_figures& figures = summary.figures;
+    const code_accounting& accounting = summary.accounting;
     const json terms = {
         {"counted_bits", accounting.counted_bits},
         {"uncounted", accounting.uncounted_as_space},
@@ -106,7 +107,8 @@ json summary_json(const code_figures& figures, const code_accounting& accounting
         {"redundancy", optional_json(figures.redundancy)},
         {"fixed_length_code", optional_json(figures.fixed_length)},
         {"kraft_sum", optional_json(figures.kraft_sum)},
-        {"merges_decided_by_doubles", merges_decided_by_doubles},
+        {"merges_decided_by_doubles", summary.doubles.merges_decided},
+        {"codes_changed_by_doubles", summary.doubles.codes_changed},
         {"accounting", terms},
     };
 }

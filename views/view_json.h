@@ -48,9 +48,9 @@ nlohmann::ordered_json trace_json(const build_record& record);
 nlohmann::ordered_json tree_json(const huffman_node* root, const build_record& record);
 
 // Every figure of the summary by its snake_case name, null for one with no value, and
-// "accounting" with the terms of the identity.
-nlohmann::ordered_json summary_json(const code_figures& figures, const code_accounting& accounting,
-                                    int merges_decided_by_doubles);
+// "accounting" with the terms of the identity. The compression rate is the document's own, beside
+// the table, as the table prints it.
+nlohmann::ordered_json summary_json(const code_summary& summary);
 
 // Prints `document` indented by two blanks, then a line end.
 void print_json(std::FILE* out, const nlohmann::ordered_json& document);
