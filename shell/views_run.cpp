@@ -77,7 +77,8 @@ nlohmann::ordered_json views_document(const run_settings& settings,
     // The rate that the table prints beside it, from the counts: no second pass is needed.
     const encode_result coded_length{coding_status::done, 8 * input.size,
                                      encoded_length(input.counts, input.size, coded.codes)};
-    nlohmann::ordered_json document = {{"program", program.name},
+    nlohmann::ordered_json document = {{"document", "views"},
+                                       {"program", program.name},
                                        {"total", record.total},
                                        {"table", table_json(coded.rows)},
                                        {"compression_rate", compression_rate(coded_length)}};

@@ -103,16 +103,17 @@ TEST_F(views_json, a_view_option_limits_the_document_to_the_table_and_that_view)
     } cases[] = {
         {treecoder,
          {"--json"},
-         {"program", "total", "table", "compression_rate", "trace", "tree", "letters", "summary"}},
+         {"document", "program", "total", "table", "compression_rate", "trace", "tree", "letters",
+          "summary"}},
         {tablecoder,
          {"--json"},
-         {"program", "total", "table", "compression_rate", "trace", "tree", "summary"}},
+         {"document", "program", "total", "table", "compression_rate", "trace", "tree", "summary"}},
         {treecoder,
          {"--json", "--summary"},
-         {"program", "total", "table", "compression_rate", "summary"}},
+         {"document", "program", "total", "table", "compression_rate", "summary"}},
         {treecoder,
          {"--tree=dot", "--json", "--letters"},
-         {"program", "total", "table", "compression_rate", "tree", "letters"}},
+         {"document", "program", "total", "table", "compression_rate", "tree", "letters"}},
     };
     for (const auto& c : cases) {
         const json printed = document(c.program, c.options);
@@ -249,7 +250,7 @@ void letter_lines(const json& node, const std::string& prefix, const std::string
     text += branch +
             (node["symbol"] == " " ? std::string("space") : node["symbol"].get<std::string>()) +
             ": count " + std::to_string(node["count"].get<long long>()) + ", rank " +
-            std::to_string(node["rank"].get<int>()) + "\n";
+            std::to_string(node["order"].get<int>()) + "\n";
     const bool right = !node["right"].is_null();
     if (!node["left"].is_null()) {
         letter_lines(node["left"], prefix + (right ? "│    " : "     "),
@@ -318,7 +319,7 @@ std::string summary_from(const json& document) {
            "Codes changed by the doubles: " + changed_names(summary["codes_changed_by_doubles"]) +
            "\n" + "Σ count × length + uncounted × length(space) = encoded bits:\n    " +
            std::to_string(accounting["counted_bits"].get<long long>()) + " + " +
-           std::to_string(accounting["uncounted"].get<long long>()) + " × " +
+           std::to_string(accounting["uncounted_as_space"].get<long long>()) + " × " +
            std::to_string(space.is_null() ? 0 : space.get<int>()) +
            (accounting["balances"].get<bool>() ? " = " : " ≠ ") +
            std::to_string(accounting["encoded_bits"].get<long long>()) +

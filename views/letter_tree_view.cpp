@@ -61,11 +61,12 @@ nlohmann::ordered_json node_json(const letter_shape& tree, int index) {
         return nullptr;
     }
     const letter_shape_node& node = node_at(tree, index);
-    return {{"symbol", std::string(1, node.symbol)},
-            {"count", node.count},
-            {"rank", node.order},
-            {"left", node_json(tree, node.left)},
-            {"right", node_json(tree, node.right)}};
+    nlohmann::ordered_json drawn = symbol_json(node.symbol);
+    drawn.update({{"count", node.count},
+                  {"order", node.order},
+                  {"left", node_json(tree, node.left)},
+                  {"right", node_json(tree, node.right)}});
+    return drawn;
 }
 #endif
 

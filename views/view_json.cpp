@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "view_text.h"
+
 namespace huffman {
 
 using json = nlohmann::ordered_json;
@@ -12,7 +14,13 @@ using json = nlohmann::ordered_json;
 namespace {
 
 json entry_json(const trace_entry& entry) {
-    return {{"name", entry.name}, {"count", entry.count}, {"weight", weight_json(entry.weight)}};
+    json drawn = {{"name", entry.name}};
+    if (entry.symbol != 0) {
+        drawn["symbol"] = std::string(1, entry.symbol);
+    }
+    drawn["count"] = entry.count;
+    drawn["weight"] = weight_json(entry.weight);
+    return drawn;
 }
 
 json entries_json(const std::vector<trace_entry>& entries) {
@@ -29,10 +37,8 @@ json optional_json(const std::optional<T>& value) {
 }
 
 json node_json(const huffman_node* node, const build_record& record, const std::string& code) {
-    const trace_entry entry = entry_of(record, node);
-    json drawn = entry_json(entry);
+    json drawn = entry_json(entry_of(record, node));
     if (node->letter != 0) {
-        drawn["symbol"] = std::string(1, node->letter);
         drawn["code"] = code;
         return drawn;
     }
@@ -45,15 +51,20 @@ json node_json(const huffman_node* node, const build_record& record, const std::
 
 json weight_json(double weight) { return std::isnan(weight) ? json(nullptr) : json(weight); }
 
+json symbol_json(char symbol) {
+    return {{"name", symbol_name(symbol)}, {"symbol", std::string(1, symbol)}};
+}
+
 json table_json(const std::vector<table_row>& rows) {
     json table = json::array();
     for (const table_row& row : rows) {
-        table.push_back({{"symbol", std::string(1, row.symbol)},
-                         {"ascii", row.ascii},
-                         {"count", row.count},
-                         {"frequency", weight_json(row.frequency)},
-                         {"order", row.order},
-                         {"code", row.code}});
+        json drawn = symbol_json(row.symbol);
+        drawn.update({{"ascii", row.ascii},
+                      {"count", row.count},
+                      {"frequency", weight_json(row.frequency)},
+                      {"order", row.order},
+                      {"code", row.code}});
+        table.push_back(std::move(drawn));
     }
     return table;
 }
@@ -89,7 +100,7 @@ json summary_json(const code_summary& summary) {
     const code_accounting& accounting = summary.accounting;
     const json terms = {
         {"counted_bits", accounting.counted_bits},
-        {"uncounted", accounting.uncounted_as_space},
+        {"uncounted_as_space", accounting.uncounted_as_space},
         {"space_code_length", optional_json(accounting.space_length)},
         {"encoded_bits", accounting.encoded_bits},
         {"balances", accounting.balances()},

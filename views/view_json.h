@@ -36,11 +36,19 @@ namespace huffman {
 // A double as the document holds it: a number, or null for a NaN.
 nlohmann::ordered_json weight_json(double weight);
 
-// [{"symbol", "ascii", "count", "frequency", "order", "code"}, ...] in the order given.
+// The names every document shares: "name" for a symbol as a reader sees it ("space", "E") or an
+// inner node's ("#3"), "symbol" for the character itself (" ", "E"), "order" for the rank by
+// descending frequency.
+
+// {"name", "symbol"} of a symbol.
+nlohmann::ordered_json symbol_json(char symbol);
+
+// [{"name", "symbol", "ascii", "count", "frequency", "order", "code"}, ...] in the order given.
 nlohmann::ordered_json table_json(const std::vector<table_row>& rows);
 
-// {"start": [entry...], "merges": [{"step", "before", "sorted", "exact_sorted", "zero", "one",
-// "parent", "decided_by_doubles", "disagreements"}...]}, entry = {"name", "count", "weight"}.
+// {"total", "start": [entry...], "merges": [{"step", "before", "sorted", "exact_sorted", "zero",
+// "one", "parent", "decided_by_doubles", "disagreements", "starred"}...]}, entry = {"name",
+// "symbol" (a leaf's only), "count", "weight"}.
 nlohmann::ordered_json trace_json(const build_record& record);
 
 // The node below `root`: {"name", "count", "weight", "zero", "one"} for an inner node,
