@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "coder_description.h"
@@ -235,6 +236,23 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
     }
 }
 
+// What is wrong with the views asked for, if anything: a dot graph inside a JSON document.
+std::optional<std::string> misused_views(const run_settings& settings) {
+    if (settings.json &&
+        (settings.tree == view_format::dot || settings.letters == view_format::dot)) {
+        return std::string("--json gives the trees as JSON, not as dot graphs: give ") +
+               (settings.tree == view_format::dot ? "--tree" : "--letters") + " without =dot";
+    }
+    return std::nullopt;
+}
+
+// The word that a program without a letter search tree is given for --letters, and why.
+bool names_letters(const char* word) {
+    const char* const equals = std::strchr(word, '=');
+    const std::string name = equals != nullptr ? std::string(word, equals) : std::string(word);
+    return name.size() > std::strlen("--le") && std::string_view("--letters").starts_with(name);
+}
+
 }  // namespace
 
 command_line parse_command_line(int argc, char* argv[], const coder_description& program) {
@@ -253,7 +271,13 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
             break;
         }
         if (choice == '?' || choice == ':') {
-            return usage_error(refused_option(choice, word_in_question(argc, argv, at), options));
+            const char* const word = word_in_question(argc, argv, at);
+            if (!program.letter_view && choice == '?' && names_letters(word)) {
+                return usage_error(std::string("only treecoder keeps its counts in a letter search "
+                                               "tree, for --letters to draw; ") +
+                                   program.name + " keeps them in a table of 27 rows");
+            }
+            return usage_error(refused_option(choice, word, options));
         }
         if (choice == 'h') {
             help = true;
@@ -269,6 +293,9 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
     if (help || version) {
         line.action = help ? command_action::help : command_action::version;
         return line;
+    }
+    if (const std::optional<std::string> error = misused_views(settings)) {
+        return usage_error(*error);
     }
     if (argc - optind > 1) {
         return usage_error("one INPUT at most, not '" + std::string(argv[optind]) + "' and '" +

@@ -114,7 +114,14 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"-x"}, treecoder, "unknown option '-x'"},
         {{"--bogus"}, treecoder, "unknown option '--bogus'"},
         {{"--bogus=3"}, treecoder, "unknown option '--bogus'"},
-        {{"--letters"}, tablecoder, "unknown option '--letters'"},
+        {{"--letters"},
+         tablecoder,
+         "only treecoder keeps its counts in a letter search tree, for --letters to draw; "
+         "tablecoder keeps them in a table of 27 rows"},
+        {{"--lett=dot"},
+         tablecoder,
+         "only treecoder keeps its counts in a letter search tree, for --letters to draw; "
+         "tablecoder keeps them in a table of 27 rows"},
         {{"--quiet", "-xq"}, treecoder, "unknown option '-x'"},  // in the middle of a bundle
         {{"-qx"}, treecoder, "unknown option '-x'"},
         {{"book.txt", "-x"}, treecoder, "unknown option '-x'"},  // after an operand
@@ -144,6 +151,12 @@ TEST(command_line, every_usage_error_names_its_problem) {
          treecoder,
          "invalid trace 'after': give --trace, or --trace=before for the lists before each sort "
          "too"},
+        {{"--json", "--tree=dot"},
+         treecoder,
+         "--json gives the trees as JSON, not as dot graphs: give --tree without =dot"},
+        {{"--letters=dot", "--json"},
+         treecoder,
+         "--json gives the trees as JSON, not as dot graphs: give --letters without =dot"},
         {{"--summary=all"},
          tablecoder,
          "invalid summary 'all': give --summary, or --summary=formulas for the working of each "

@@ -116,9 +116,11 @@ TEST(tree_view, trees_of_one_leaf_and_of_none) {
          "    label=\"Weights: counts out of 4\";\n    labelloc=t;\n"
          "    n0 [shape=box, label=\"A\\ncount 4\\nweight 1.000000\\ncode (empty)\"];\n}\n"},
         {"1984.\n", view_format::text, "(no tree: no symbol was counted)\n"},
+        // The graph says what the text says, not only "counts out of 0".
         {"1984.\n", view_format::dot,
          "digraph huffman_tree {\n    ordering=out;\n"
-         "    label=\"Weights: counts out of 0\";\n    labelloc=t;\n}\n"},
+         "    label=\"Weights: counts out of 0\";\n    labelloc=t;\n"
+         "    n0 [shape=plaintext, label=\"no tree: no symbol was counted\"];\n}\n"},
     };
     for (const auto& c : cases) {
         const coded_text<letter_root> coded = code_text<letter_root>(c.text);
@@ -298,7 +300,8 @@ TEST(letter_view, an_empty_tree_says_so) {
     EXPECT_EQ(printed([&](std::FILE* out) {
                   print_letter_view(out, view_format::dot, letter_shape_of(coded.store));
               }),
-              "digraph letter_tree {\n    ordering=out;\n}\n");
+              "digraph letter_tree {\n    ordering=out;\n"
+              "    n0 [shape=plaintext, label=\"no tree: no symbol was counted\"];\n}\n");
 }
 
 // The texts on which doubles and exact counts may disagree: the examples of a learner who

@@ -112,7 +112,7 @@ TEST_F(views_json, a_view_option_limits_the_document_to_the_table_and_that_view)
          {"--json", "--summary"},
          {"document", "program", "total", "table", "compression_rate", "summary"}},
         {treecoder,
-         {"--tree=dot", "--json", "--letters"},
+         {"--tree", "--json", "--letters"},
          {"document", "program", "total", "table", "compression_rate", "tree", "letters"}},
     };
     for (const auto& c : cases) {

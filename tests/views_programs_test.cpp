@@ -433,7 +433,8 @@ TEST_F(views_end_to_end, views_read_the_default_input_and_fail_as_a_run_does) {
         {tablecoder,
          {"--letters"},
          "",
-         "tablecoder: unknown option '--letters' (see 'tablecoder --help')\n",
+         "tablecoder: only treecoder keeps its counts in a letter search tree, for --letters to "
+         "draw; tablecoder keeps them in a table of 27 rows (see 'tablecoder --help')\n",
          2},
         {treecoder,
          {"--tree=svg"},

@@ -74,7 +74,7 @@ nlohmann::ordered_json node_json(const letter_shape& tree, int index) {
 
 void print_letters_text(std::FILE* out, const letter_shape& tree, int width) {
     if (tree.nodes.empty()) {
-        std::fputs("(no tree: no symbol was counted)\n", out);
+        std::fprintf(out, "(%s)\n", no_tree_text);
         return;
     }
     print_drawing(out, drawing_of(tree, 0, 0), width);
@@ -86,6 +86,8 @@ void print_letters_dot(std::FILE* out, const letter_shape& tree) {
     if (!tree.nodes.empty()) {
         int next_id = 1;
         print_below_dot(out, tree, 0, 0, next_id);
+    } else {
+        std::fprintf(out, "    n0 [shape=plaintext, label=\"%s\"];\n", no_tree_text);
     }
     std::fputs("}\n", out);
 }

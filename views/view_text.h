@@ -31,6 +31,10 @@ std::string weight_text(double weight);
 // A weight to 17 significant digits, enough to tell any two doubles apart; "nan" as above.
 std::string exact_weight_text(double weight);
 
+// What a drawing of a tree says when there is no tree, the text having no symbol: the text
+// views print it in parentheses, the dot graphs as their one node.
+inline constexpr char no_tree_text[] = "no tree: no symbol was counted";
+
 // A code as a reader sees it: "(empty)" for the code of a tree's only leaf.
 const char* shown_code(const char* code);
 
