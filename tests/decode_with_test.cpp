@@ -109,9 +109,12 @@ TEST_F(decode_with, a_bad_table_is_refused_with_its_line_and_nothing_is_decoded)
         const char* table;
         const char* error;
     } cases[] = {
-        {"E 01\nT 011\n", "line 2: not a prefix code: '01' of E begins '011' of T (line 1)"},
-        {"T 011\n\nE 01\n", "line 3: not a prefix code: '01' of E begins '011' of T (line 1)"},
-        {"E 01\nT 01\n", "line 2: not a prefix code: T has the code '01' of E (line 1)"},
+        // Each entry of the pair with its own line, whichever comes first.
+        {"E 01\nT 011\n",
+         "line 2: not a prefix code: '01' of E (line 1) begins '011' of T (line 2)"},
+        {"T 011\n\nE 01\n",
+         "line 3: not a prefix code: '01' of E (line 3) begins '011' of T (line 1)"},
+        {"E 01\nT 01\n", "line 2: not a prefix code: T (line 2) has the code '01' of E (line 1)"},
         {"E 0\nspace 10\nE 11\n", "line 3: E is given twice (line 1 too)"},
         {"E 0\n? 1\n", "line 2: unknown symbol '?'"},
         {row_of_a_digit.c_str(), "line 1: unknown symbol: ASCII 48"},
@@ -123,7 +126,7 @@ TEST_F(decode_with, a_bad_table_is_refused_with_its_line_and_nothing_is_decoded)
          "\"1\"}]}",
          "entry 2: unknown symbol \"EE\""},
         {"{\"table\": [{\"symbol\": \"E\", \"code\": \"0\"}, {\"symbol\": \"T\", \"code\": \"\"}]}",
-         "entry 2: not a prefix code: '' of T begins '0' of E (entry 1)"},
+         "entry 2: not a prefix code: '' of T (entry 2) begins '0' of E (entry 1)"},
         {"{\"rows\": []}", "not a JSON document with a \"table\" array"},
         {"{\"table\": [", "not a JSON document with a \"table\" array"},
     };
