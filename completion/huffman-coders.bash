@@ -6,7 +6,8 @@
 # from the --help of the very program being completed, so the list is always that program's
 # own: treecoder's --letters, tablecoder's lack of it, a build in a folder of one's own, and
 # any option added later, without a second list to keep in step. Everything that is not an
-# option or an option's value is a file name: INPUT, and the encoded file of --output.
+# option or an option's value is a file name: INPUT, the encoded file of --output, and the code
+# table of --check-table and --encode-with.
 
 # The long options in the option lines of PROGRAM's --help, one per line; an option whose value
 # must follow ends with '=' ("--output="), one whose value is optional does not ("--tree").
@@ -31,7 +32,7 @@ _huffman_coders() {
     done
 
     case $prev in
-        -o | --output)
+        -o | --output | --check-table | --encode-with)
             _filedir
             return
             ;;
@@ -39,14 +40,23 @@ _huffman_coders() {
             mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur")
             return
             ;;
-        -j | --threads)
-            return  # a number: nothing to offer, and surely no file name
+        -j | --threads | --length | --worksheet)
+            return  # a number or a seed: nothing to offer, and surely no file name
             ;;
         --tree | --letters)
             # Their format is optional, so it only ever comes after '='; "--tree book.txt"
             # names an INPUT.
             if [[ $split == true ]]; then
                 mapfile -t COMPREPLY < <(compgen -W 'text dot' -- "$cur")
+                return
+            fi
+            ;;
+        --trace | --summary)
+            # Their detail is optional too: after '=' only.
+            if [[ $split == true ]]; then
+                local detail=before
+                [[ $prev == --summary ]] && detail=formulas
+                mapfile -t COMPREPLY < <(compgen -W "$detail" -- "$cur")
                 return
             fi
             ;;
