@@ -20,6 +20,10 @@ struct glyphs {
     const char* sum;          // the sum over every symbol
     const char* times;        // multiplication
     const char* not_equal;    // the identity fails: the text changed between the passes
+    const char* minus;        // subtraction and a negative exponent, in the formulas
+    const char* ellipsis;     // the terms of a long sum left out
+    const char* ceiling_left;
+    const char* ceiling_right;
 };
 
 inline constexpr glyphs utf8_glyphs = {
@@ -30,9 +34,14 @@ inline constexpr glyphs utf8_glyphs = {
     "\u03a3",        // U+03A3
     "\u00d7",        // U+00D7
     "\u2260",        // U+2260
+    "\u2212",        // U+2212
+    "\u2026",        // U+2026
+    "\u2308",        // U+2308
+    "\u2309",        // U+2309
 };
 
-inline constexpr glyphs ascii_glyphs = {"|-", "`-", "-", "|", "sum", "x", "!="};
+inline constexpr glyphs ascii_glyphs = {"|-", "`-", "-",   "|",     "sum", "x",
+                                        "!=", "-",  "...", "ceil(", ")"};
 
 // The columns that `text` takes on a terminal, one per UTF-8 character: every byte but the
 // continuation bytes 10xxxxxx starts one.
@@ -46,8 +55,9 @@ constexpr int glyph_columns(const char* text) {
 
 // Whether every byte of the set is ASCII: what a terminal of any character set shows.
 constexpr bool all_ascii(const glyphs& set) {
-    for (const char* piece : {set.branch, set.last_branch, set.after_mark, set.vertical, set.sum,
-                              set.times, set.not_equal}) {
+    for (const char* piece :
+         {set.branch, set.last_branch, set.after_mark, set.vertical, set.sum, set.times,
+          set.not_equal, set.minus, set.ellipsis, set.ceiling_left, set.ceiling_right}) {
         for (; *piece != '\0'; ++piece) {
             if (static_cast<unsigned char>(*piece) >= 0x80) {
                 return false;

@@ -134,18 +134,18 @@ TEST_F(views_charset, the_graphs_and_the_json_document_are_the_same_in_either_se
     }
 }
 
-// A byte is a column in ASCII: no line is longer than the width, and each line takes the
-// columns of its UTF-8 twin, so that the width cuts both drawings at the same places.
+// A byte is a column in ASCII: no line is longer than the width; the drawings' lines take the
+// columns of their UTF-8 twins, so that the width cuts both at the same places, while the
+// summary's signs are longer in ASCII ("sum" for a sigma) and wrap on their own.
 TEST_F(views_charset, no_ascii_line_is_wider_than_asked) {
     for (const auto& [program, option] : text_views()) {
-        if (option == "--summary") {
-            continue;  // its lines are fixed, not fitted
-        }
-        for (const int width : {36, 50}) {
+        for (const int width : {40, 50}) {
             const std::vector<std::string> arguments = {option, "--width=" + std::to_string(width)};
             const std::string what = program + " " + option + " at " + std::to_string(width);
             const std::string ascii = view(program, arguments, ascii_locales[0]);
-            EXPECT_EQ(ascii, in_ascii(view(program, arguments, utf8_locale))) << what;
+            if (option != "--summary") {
+                EXPECT_EQ(ascii, in_ascii(view(program, arguments, utf8_locale))) << what;
+            }
             for (const std::string& line : lines_of(ascii)) {
                 EXPECT_LE(line.size(), static_cast<std::size_t>(width)) << what << "\n" << line;
             }

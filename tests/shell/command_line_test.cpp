@@ -38,14 +38,20 @@ std::string summary_of(const command_line& line) {
     out += s.answer ? " a" + std::to_string(*s.answer) : "";
     out += s.decode ? (*s.decode ? " y" : " n") : "";
     out += s.quiet ? " q" : "";
-    out += s.trace ? " trace" : "";
+    out += s.trace ? (*s.trace == trace_lists::before_and_sorted ? " trace=before" : " trace") : "";
     out += s.tree ? (*s.tree == view_format::dot ? " tree=dot" : " tree=text") : "";
     out += s.letters ? (*s.letters == view_format::dot ? " letters=dot" : " letters=text") : "";
-    out += s.summary ? " summary" : "";
+    out += s.summary ? (*s.summary == summary_detail::formulas ? " summary=formulas" : " summary")
+                     : "";
     out += s.json ? " json" : "";
     out += s.width ? " width" + std::to_string(*s.width) : "";
     out += s.ascii ? " ascii" : "";
     out += s.decode_with ? " decode-with=" + *s.decode_with : "";
+    out += s.check_table ? " check-table=" + *s.check_table : "";
+    out += s.encode_with ? " encode-with=" + *s.encode_with : "";
+    out += s.worksheet ? " worksheet=" + *s.worksheet : "";
+    out += s.length ? " length" + std::to_string(*s.length) : "";
+    out += s.answers ? " answers" : "";
     out += s.threads != 1 ? " j" + std::to_string(s.threads) : "";
     out += s.progress == progress_display::always  ? " progress"
            : s.progress == progress_display::never ? " no-progress"
@@ -69,7 +75,7 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"-qa1"}, "IronHeel.txt -> IronHeel.encoded.txt a1 q"},
         {{"-a", "2", "-y"}, "IronHeel.txt -> IronHeel.encoded.txt a2 y"},
         {{"--answer", "2", "--no-decode"}, "IronHeel.txt -> IronHeel.encoded.txt a2 n"},
-        {{"--ans=1", "--qui"}, "IronHeel.txt -> IronHeel.encoded.txt a1 q"},  // abbreviations
+        {{"--answer=1", "--qui"}, "IronHeel.txt -> IronHeel.encoded.txt a1 q"},  // abbreviations
         {{"-y", "-y"}, "IronHeel.txt -> IronHeel.encoded.txt y"},
         {{"-a2", "-o", "out", "-"}, "- -> out stdin a2"},
         {{"-c"}, "- -> standard output stdin"},  // a filter, as gzip -c is
@@ -83,13 +89,24 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"-j", "0"}, "IronHeel.txt -> IronHeel.encoded.txt j0"},
         {{"--threads=8", "--progress"}, "IronHeel.txt -> IronHeel.encoded.txt j8 progress"},
         {{"--no-progress"}, "IronHeel.txt -> IronHeel.encoded.txt no-progress"},
-        {{"--trace", "--width=20"}, "IronHeel.txt -> IronHeel.encoded.txt trace width20"},
+        {{"--trace", "--width=40"}, "IronHeel.txt -> IronHeel.encoded.txt trace width40"},
+        {{"--trace=before", "--summary=formulas"},
+         "IronHeel.txt -> IronHeel.encoded.txt trace=before summary=formulas"},
         {{"--width", "10000", "--trace"}, "IronHeel.txt -> IronHeel.encoded.txt trace width10000"},
         {{"--tree", "--ascii"}, "IronHeel.txt -> IronHeel.encoded.txt tree=text ascii"},
         {{"--summary", "--asc"}, "IronHeel.txt -> IronHeel.encoded.txt summary ascii"},
         // The operand of --decode-with is the bits, standard input when there is none.
         {{"--decode-with=t.txt"}, "- -> IronHeel.encoded.txt stdin decode-with=t.txt"},
         {{"--decode-with", "t.txt", "b.txt"}, "b.txt -> IronHeel.encoded.txt decode-with=t.txt"},
+        // The other tools take the text as their operand, IronHeel.txt when there is none.
+        {{"--check-table=t.txt"}, "IronHeel.txt -> IronHeel.encoded.txt check-table=t.txt"},
+        {{"--check-table", "t.txt", "--json", "-"},
+         "- -> IronHeel.encoded.txt stdin json check-table=t.txt"},
+        {{"--encode-with=t.txt", "book.txt"}, "book.txt -> IronHeel.encoded.txt encode-with=t.txt"},
+        {{"--worksheet=7", "--length", "30", "--answers"},
+         "IronHeel.txt -> IronHeel.encoded.txt worksheet=7 length30 answers"},
+        {{"--worksheet=Ada-Lovelace"},
+         "IronHeel.txt -> IronHeel.encoded.txt worksheet=Ada-Lovelace"},
         // A system folder holds no encoded file, but its files may be read and coded elsewhere.
         {{"/dev/stdin", "-o", "out"}, "/dev/stdin -> out"},
         {{"--tree", "/proc/version"}, "/proc/version -> /proc/version.encoded.txt tree=text"},
@@ -116,7 +133,15 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"-x"}, treecoder, "unknown option '-x'"},
         {{"--bogus"}, treecoder, "unknown option '--bogus'"},
         {{"--bogus=3"}, treecoder, "unknown option '--bogus'"},
-        {{"--letters"}, tablecoder, "unknown option '--letters'"},
+        {{"--letters"},
+         tablecoder,
+         "only treecoder keeps its counts in a letter search tree, for --letters to draw; "
+         "tablecoder keeps them in a table of 27 rows"},
+        {{"--lett=dot"},
+         tablecoder,
+         "only treecoder keeps its counts in a letter search tree, for --letters to draw; "
+         "tablecoder keeps them in a table of 27 rows"},
+        {{"--ans=1"}, treecoder, "ambiguous option '--ans': --answer, --answers"},
         {{"--quiet", "-xq"}, treecoder, "unknown option '-x'"},  // in the middle of a bundle
         {{"-qx"}, treecoder, "unknown option '-x'"},
         {{"book.txt", "-x"}, treecoder, "unknown option '-x'"},  // after an operand
@@ -124,7 +149,7 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"--decode=yes"}, tablecoder, "option '--decode' takes no value"},
         {{"--t"}, treecoder, "ambiguous option '--t': --tree, --trace, --threads"},
         {{"--de"}, tablecoder, "ambiguous option '--de': --decode, --decode-with"},
-        {{"--a=1"}, tablecoder, "ambiguous option '--a': --answer, --ascii"},
+        {{"--a=1"}, tablecoder, "ambiguous option '--a': --answer, --ascii, --answers"},
         {{"--ascii=yes"}, treecoder, "option '--ascii' takes no value"},
         {{"-c", "-a1"},
          treecoder,
@@ -150,9 +175,47 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"--tree=svg"}, treecoder, "invalid format 'svg': choose text or dot"},
         {{"-j", "many"}, treecoder, "invalid thread count 'many': 0 to 1024"},
         {{"-j", "-2"}, treecoder, "invalid thread count '-2': 0 to 1024"},
-        {{"--width=19"}, treecoder, "invalid width '19': 20 to 10000 columns"},
-        {{"--width=10001"}, tablecoder, "invalid width '10001': 20 to 10000 columns"},
-        {{"--width=wide"}, treecoder, "invalid width 'wide': 20 to 10000 columns"},
+        {{"--width=39"}, treecoder, "invalid width '39': 40 to 10000 columns"},
+        {{"--width=10001"}, tablecoder, "invalid width '10001': 40 to 10000 columns"},
+        {{"--width=wide"}, treecoder, "invalid width 'wide': 40 to 10000 columns"},
+        {{"--trace=after"},
+         treecoder,
+         "invalid trace 'after': give --trace, or --trace=before for the lists before each sort "
+         "too"},
+        {{"--summary=all"},
+         tablecoder,
+         "invalid summary 'all': give --summary, or --summary=formulas for the working of each "
+         "figure"},
+        {{"--json", "--tree=dot"},
+         treecoder,
+         "--json gives the trees as JSON, not as dot graphs: give --tree without =dot"},
+        {{"--letters=dot", "--json"},
+         treecoder,
+         "--json gives the trees as JSON, not as dot graphs: give --letters without =dot"},
+        {{"--check-table=t.txt", "--worksheet=1"},
+         treecoder,
+         "--check-table and --worksheet exclude each other"},
+        {{"--encode-with=t.txt", "--decode-with=t.txt"},
+         tablecoder,
+         "--decode-with and --encode-with exclude each other"},
+        {{"--check-table=t.txt", "--trace"},
+         treecoder,
+         "--check-table prints its findings on the table, not the views"},
+        {{"--encode-with=t.txt", "-c"},
+         treecoder,
+         "--encode-with prints the encoded text and writes no file: --stdout (-c) does not apply"},
+        {{"--worksheet=1", "-a", "1"},
+         treecoder,
+         "--worksheet prints a worksheet and writes no file: --answer (-a) does not apply"},
+        {{"--length=30"}, treecoder, "--length goes with --worksheet"},
+        {{"--answers", "book.txt"}, tablecoder, "--answers goes with --worksheet"},
+        {{"--worksheet=1", "--length=0"}, treecoder, "invalid length '0': 1 to 10000 characters"},
+        {{"--worksheet=two words"},
+         treecoder,
+         "invalid seed 'two words': 1 to 64 letters, digits or marks, such as a number or a name"},
+        {{"--worksheet="},
+         treecoder,
+         "invalid seed '': 1 to 64 letters, digits or marks, such as a number or a name"},
         {{"--decode-with=t.txt", "--summary"},
          tablecoder,
          "--decode-with prints the decoded text, not the views"},
