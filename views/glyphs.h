@@ -40,8 +40,19 @@ inline constexpr glyphs utf8_glyphs = {
     "\u2309",        // U+2309
 };
 
-inline constexpr glyphs ascii_glyphs = {"|-", "`-", "-",   "|",     "sum", "x",
-                                        "!=", "-",  "...", "ceil(", ")"};
+inline constexpr glyphs ascii_glyphs = {
+    "|-",     // branch
+    "`-",     // last branch
+    "-",      // after the mark
+    "|",      // vertical
+    "sum",    // sum
+    "x",      // times
+    "!=",     // not equal
+    "-",      // minus
+    "...",    // ellipsis
+    "ceil(",  // ceiling, left
+    ")",      // ceiling, right
+};
 
 // The columns that `text` takes on a terminal, one per UTF-8 character: every byte but the
 // continuation bytes 10xxxxxx starts one.
