@@ -13,6 +13,7 @@
 #include "block_stream.h"
 #include "code_table_reader.h"
 #include "failure_report.h"
+#include "page_buffer.h"
 #include "run_input.h"
 
 namespace huffman {
@@ -120,7 +121,7 @@ int run_decode_with(const char* program_name, const run_settings& settings, std:
         }
     }
     table_decoder checker(table.entries);
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
+    const page_buffer<unsigned char> buffer = page_aligned<unsigned char>(io_block_size);
     for (std::size_t got = io_block_size; got == io_block_size;) {
         errno = 0;
         got = std::fread(buffer.get(), 1, io_block_size, source);

@@ -11,6 +11,7 @@
 #include "code_decoder.h"
 #include "encoded_file.h"
 #include "encoded_output.h"
+#include "page_buffer.h"
 #include "parallel_coder.h"
 #include "stage_progress.h"
 
@@ -24,7 +25,7 @@ class decoding_sink final : public byte_sink {
   public:
     decoding_sink(const huffman_node* huffman_root, std::FILE* console)
         : machine_(make_decoder(huffman_root)),
-          symbols_(std::make_unique_for_overwrite<char[]>(decoded_bound(piece))),
+          symbols_(page_aligned<char>(decoded_bound(piece))),
           console_(console) {}
     bool take(std::span<const char> bytes) override {
         while (!bytes.empty()) {
@@ -43,7 +44,7 @@ class decoding_sink final : public byte_sink {
   private:
     static constexpr std::size_t piece = io_block_size;
     decoder machine_;
-    std::unique_ptr<char[]> symbols_;
+    page_buffer<char> symbols_;
     std::FILE* console_;
     decoder_state state_ = 0;
 };

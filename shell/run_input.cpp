@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "encoded_file.h"
+#include "page_buffer.h"
 #include "stage_progress.h"
 
 namespace huffman {
@@ -77,7 +78,7 @@ bool spool(run_input& input, std::FILE* from, const run_context& run) {
         return false;
     }
     stage_progress shown(run, "Reading standard input", from, false);
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
+    const page_buffer<unsigned char> buffer = page_aligned<unsigned char>(io_block_size);
     std::uint64_t size = 0;
     for (std::size_t got = io_block_size; got == io_block_size;) {
         got = std::fread(buffer.get(), 1, io_block_size, from);

@@ -18,6 +18,7 @@
 
 #include "block_stream.h"
 #include "code_decoder.h"
+#include "page_buffer.h"
 #include "pair_encoder.h"
 
 namespace huffman {
@@ -85,9 +86,10 @@ void run_threads(int count, const Work& work) {
 // The buffers of all threads of a pass, `each` bytes per thread, in one allocation by the
 // calling thread: a thread that allocated its own would leave its allocator's arena resident
 // after the pass, adding to the run's peak memory for every thread.
+// Each thread's buffer begins on a page when `each` is a whole number of pages.
 template <class Byte>
-std::unique_ptr<Byte[]> buffers_for(int threads, std::size_t each) {
-    return std::make_unique_for_overwrite<Byte[]>(static_cast<std::size_t>(threads) * each);
+page_buffer<Byte> buffers_for(int threads, std::size_t each) {
+    return page_aligned<Byte>(static_cast<std::size_t>(threads) * each);
 }
 
 std::size_t range_count(std::uint64_t size, std::uint64_t range_size) {
@@ -176,7 +178,7 @@ void close_all(std::vector<write_gate>& gates) {
 // thread wakes for a chunk that is not its own. It keeps the chunk's symbols, and of its code
 // characters only the head that the join re-decodes.
 struct chunk_slot {
-    std::unique_ptr<char[]> symbols;  // decoded_bound(chunk size) bytes
+    page_buffer<char> symbols;  // decoded_bound(chunk size) bytes
     std::size_t text_size = 0;
     std::size_t symbols_size = 0;
     decoder_state end_state = 0;  // where decoding from the root at the chunk's start ends
@@ -454,7 +456,7 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
     std::vector<chunk_slot> slots(
         std::max<std::size_t>(1, std::min(chunks, workers * slots_per_thread)));
     for (chunk_slot& slot : slots) {
-        slot.symbols = std::make_unique_for_overwrite<char[]>(decoded_bound(chunk_size));
+        slot.symbols = page_aligned<char>(decoded_bound(chunk_size));
     }
     for (std::size_t k = 0; k < slots.size(); ++k) {
         slots[k].free_for = k;
@@ -487,8 +489,8 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
     };
     std::vector<std::jthread> threads = start_threads(0, static_cast<int>(workers), work);
     unsigned char* const text = texts.get() + workers * thread_block_size;
-    const auto scratch = std::make_unique_for_overwrite<char[]>(
-        decoded_bound(std::max(thread_block_size, sync_steps * sync_step)));
+    const auto scratch =
+        page_aligned<char>(decoded_bound(std::max(thread_block_size, sync_steps * sync_step)));
     bool read = true;
     decoder_state state = 0;
     for (std::size_t chunk = 0; chunk < chunks && read; ++chunk) {
