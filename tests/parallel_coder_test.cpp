@@ -161,20 +161,7 @@ TEST(parallel_coder, an_input_that_no_longer_matches_its_counts_fails_as_input) 
 
 TEST(parallel_coder, decodes_files_the_encoder_did_not_write_as_the_sequential_pass) {
     std::mt19937 random(5);
-    std::vector<huffman_tree> trees;
-    trees.emplace_back(nullptr);             // no tree: nothing ever decodes
-    trees.push_back(tree_of({{'K', 1.0}}));  // one leaf: no code ever completes
-    // Eight leaves of one weight: every code is 3 characters long, so a chunk that starts
-    // between two codes never falls into step and is decoded again from the true state.
-    trees.push_back(
-        tree_of({{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 1}, {'F', 1}, {'G', 1}, {'H', 1}}));
-    for (int k = 0; k < 5; ++k) {
-        std::vector<std::pair<char, double>> leaves;
-        for (const char letter : alphabet()) {
-            leaves.emplace_back(letter, static_cast<double>(random() % 1000));
-        }
-        trees.push_back(tree_of(leaves));
-    }
+    const std::vector<huffman_tree> trees = decoding_trees(random, 5);
     const std::string kinds[] = {"01", "0001", "01\n", "0111x"};
     for (const huffman_tree& root : trees) {
         for (const std::string& kind : kinds) {
@@ -232,21 +219,6 @@ class full_sink final : public byte_sink {
     bool failed_ = false;
     int calls_after_failure_ = 0;
 };
-
-// A tree whose space is the deepest leaf, 26 characters down: weights that grow as the
-// Fibonacci numbers make every merge take the newest parent and the next leaf.
-huffman_tree tree_with_a_long_space() {
-    std::vector<std::pair<char, double>> leaves;
-    double previous = 1;
-    double weight = 1;
-    for (const char symbol : alphabet()) {
-        leaves.emplace_back(symbol, weight);
-        const double next = previous + weight;
-        previous = weight;
-        weight = next;
-    }
-    return tree_of(leaves);
-}
 
 // A long-coded space, then 3 MiB of full stops, which encode as the space: the codes of one
 // input unit fill several of the writer's slots, and a code of 26 characters straddles
