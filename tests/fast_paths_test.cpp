@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // fast_paths_test.cpp -- fast forms of the coding library against their slow, obviously right
-// forms: the decoder's two halves against the literal decoder.
+// forms: counting by byte pairs against counting one character at a time, and the decoder's two
+// halves against the literal decoder.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <random>
 #include <string>
@@ -22,7 +24,16 @@ std::span<const unsigned char> bytes_of(const std::string& text, std::size_t fro
     return {reinterpret_cast<const unsigned char*>(view.data()), view.size()};
 }
 
-// Text of every kind of byte after `start`.
+std::array<std::uint64_t, 256> histogram_of(const std::string& text) {
+    std::array<std::uint64_t, 256> histogram{};
+    for (const char c : text) {
+        ++histogram[static_cast<unsigned char>(c)];
+    }
+    return histogram;
+}
+
+// Text of every byte value, after a first stretch that shows every symbol (from which on the
+// pair tally counts), or that lacks some letter (so that count_block counts throughout).
 std::string text_after(const std::string& start, std::size_t size, std::mt19937& random) {
     std::string text = start;
     while (text.size() < size) {
@@ -30,6 +41,47 @@ std::string text_after(const std::string& start, std::size_t size, std::mt19937&
                                   : "etaoin shrdlu,."[random() % 15];
     }
     return text;
+}
+
+TEST(pair_counter, counts_as_one_character_at_a_time_in_blocks_of_any_size) {
+    std::mt19937 random(31);
+    const std::string every_symbol = "The quick brown fox jumps over the lazy dog";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"every symbol at once", text_after(every_symbol, 300000, random)},
+        {"no letter Z", text_after("The quick brown fox jumps over the lay dog", 300000, random)},
+        {"every symbol, then one byte", every_symbol + "q"},
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) {
+        const symbol_counts slow = count_one_by_one(c.text);
+        for (std::size_t round = 0; round < 4; ++round) {
+            symbol_counter counter;
+            pair_counter pairs;
+            // Blocks of odd and even sizes, some below a step of sixteen bytes, settled now
+            // and then as a range's end settles them.
+            for (std::size_t at = 0; at < c.text.size();) {
+                const std::size_t size = round == 0 ? 1 : 1 + random() % (round * 40000);
+                pairs.count(counter, bytes_of(c.text, at, size));
+                at += size;
+                if (random() % 3 == 0) {
+                    pairs.settle(counter);
+                }
+            }
+            pairs.settle(counter);
+            const symbol_counts fast = counts_of(counter);
+            EXPECT_TRUE(counter.histogram == histogram_of(c.text)) << c.name << round;
+            EXPECT_EQ(
+                std::vector<std::int64_t>(std::begin(fast.occurrence), std::end(fast.occurrence)),
+                std::vector<std::int64_t>(std::begin(slow.occurrence), std::end(slow.occurrence)))
+                << c.name << round;
+            EXPECT_EQ(std::string(fast.first_seen, static_cast<std::size_t>(fast.num_seen)),
+                      std::string(slow.first_seen, static_cast<std::size_t>(slow.num_seen)))
+                << c.name << round;
+        }
+    }
 }
 
 std::string random_bits(std::mt19937& random, std::size_t size, const std::string& kind) {
