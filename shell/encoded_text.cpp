@@ -99,18 +99,17 @@ bool write_encoded(const run_input& input, const coded_text& coded, bool show_ra
     const bool in_parallel = input.ranges.in_parallel();
     {
         stage_progress shown(run, "Encoding", text, false);
-        // The parallel pass reads the ranges it counted and checks each range's length; the
-        // sequential one counts what it encodes.
+        // The pass by ranges holds each range to the code length its counts promise; a text
+        // counted whole (an empty one) is counted again as it is encoded.
         result = in_parallel ? encode_file(codes, input.ranges, text, encoded.file, shown.meter())
                              : encode_text(codes, text, encoded.file, shown.meter(), &recount);
     }
-    const bool changed = (result.status == coding_status::input_failed && in_parallel) ||
-                         !input.unchanged(text) ||
+    const bool changed = result.status == coding_status::input_changed || !input.unchanged(text) ||
                          (result.status == coding_status::done && !in_parallel &&
                           !input.same_text(counts_of(recount), result.plain_bits / 8));
     if (changed || result.status == coding_status::input_failed) {
-        const int failure = errno;
-        encoded.file.abandon();  // no encoded file is put in place for a text that changed
+        const int failure = errno;  // of the failed read, as the pass leaves it
+        encoded.file.abandon();     // no encoded file is put in place for a text that changed
         run.report.file_failed(input.name(), changed ? changed_input_reason : reason_of(failure));
         return false;
     }

@@ -187,12 +187,16 @@ bool encode_again(const run_input& input, const symbol_codes& codes, byte_sink& 
         return false;
     }
     symbol_counter recount;
-    const encode_result result = encode_text(codes, file, sink, nullptr, &recount);
+    const bool by_ranges = input.ranges.in_parallel();
+    errno = 0;
+    const encode_result result = by_ranges ? encode_file(codes, input.ranges, file, sink)
+                                           : encode_text(codes, file, sink, nullptr, &recount);
     if (result.status == coding_status::input_failed) {
         run.report.file_failed(input.name(), reason_of(errno));
         return false;
     }
-    if (!input.same_text(counts_of(recount), result.plain_bits / 8) || !input.unchanged(file)) {
+    if (result.status == coding_status::input_changed || !input.unchanged(file) ||
+        (!by_ranges && !input.same_text(counts_of(recount), result.plain_bits / 8))) {
         run.report.file_failed(input.name(), changed_input_reason);
         return false;
     }
