@@ -41,7 +41,31 @@ std::size_t pack_bits(const unsigned char* text) {
     }
 }
 
+void collect_paths(const huffman_node* node, std::string& path, std::vector<std::string>& paths) {
+    if (node != nullptr && node->letter == 0) {
+        paths.push_back(path);
+        for (const char bit : {'0', '1'}) {
+            path.push_back(bit);
+            collect_paths(bit == '0' ? node->left : node->right, path, paths);
+            path.pop_back();
+        }
+    }
+}
+
 }  // namespace
+
+std::size_t inner_nodes(const huffman_node* root) {
+    std::vector<const huffman_node*> inner;
+    collect_inner_nodes(root, inner);
+    return inner.size();
+}
+
+std::vector<std::string> state_paths(const huffman_node* root) {
+    std::vector<std::string> paths;
+    std::string path;
+    collect_paths(root, path, paths);  // in the pre-order of collect_inner_nodes
+    return paths;
+}
 
 decoder make_decoder(const huffman_node* root) {
     std::vector<const huffman_node*> inner;

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "huffman_tree.h"
@@ -57,6 +58,13 @@ struct decoder {
 // The machine of the tree below `root`, which may be nullptr and has at most 256 inner nodes
 // (a tree of 27 leaves has 26).
 decoder make_decoder(const huffman_node* root);
+
+// How many inner nodes the tree below `root` has.
+std::size_t inner_nodes(const huffman_node* root);
+
+// The code characters that lead from the root to each state of make_decoder(root), by state:
+// the code read so far, when decoding stands in that state.
+std::vector<std::string> state_paths(const huffman_node* root);
 
 // The most that decode_block writes for `characters` code characters: one symbol per
 // character, and the fixed-size moves of the last step of each half.
