@@ -27,9 +27,10 @@ TEST_F(stream_programs, print_in_file_order_on_every_thread_count) {
     // The space's code 26 characters long on every character past the first half megabyte, its
     // codes overflowing every buffer of a unit, just past the two ranges of two threads; and
     // text of every kind of byte past them.
+    const std::string kinds = "Etaoin shrdlu, cmfwyp; vbgkqjxz: 0123456789!\n\xe9";
     std::string mixed;
     for (std::size_t k = 0; mixed.size() < 2 * huffman::least_range_size + 4321; ++k) {
-        mixed += "Etaoin shrdlu, cmfwyp; vbgkqjxz: 0123456789!\n\xe9"[k * 7 % 48];
+        mixed += kinds[k * 7 % kinds.size()];
     }
     const std::vector<std::string> filter = {"-c"};
     const std::vector<std::string> answer_2 = {"-q", "-a", "2", "-y", "-o", "/dev/stdout"};
