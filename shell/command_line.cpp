@@ -126,12 +126,18 @@ std::string refused_option(int choice, const char* word, const std::vector<optio
     if (optopt != 0) {  // a known option that takes no value was given one
         return "option '" + name + "' takes no value";
     }
+    std::string candidates;
     int matches = 0;
     for (const option& known : options) {
-        matches += known.name != nullptr &&
-                   std::strncmp(known.name, name.c_str() + 2, name.size() - 2) == 0;
+        if (known.name != nullptr &&
+            std::strncmp(known.name, name.c_str() + 2, name.size() - 2) == 0) {
+            candidates += (matches++ == 0 ? "--" : ", --") + std::string(known.name);
+        }
     }
-    return (matches > 1 ? "ambiguous option '" : "unknown option '") + name + "'";
+    if (matches > 1) {
+        return "ambiguous option '" + name + "': " + candidates;
+    }
+    return "unknown option '" + name + "'";
 }
 
 command_line usage_error(std::string what) {
@@ -286,9 +292,25 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
         settings.files.input_is_stdin = settings.files.input == "-";
         return line;
     }
+    if (settings.files.encoded_is_stdout && !settings.wants_views()) {
+        // A filter, as gzip -c is: it asks nothing, and reads standard input unless named a file.
+        const char* const not_for_filter = settings.answer   ? "--answer (-a)"
+                                           : settings.decode ? "--decode (-y) or --no-decode (-n)"
+                                                             : nullptr;
+        if (not_for_filter != nullptr) {
+            return usage_error(std::string("--stdout (-c) writes the encoded text alone and asks "
+                                           "nothing: ") +
+                               not_for_filter + " does not apply");
+        }
+        if (argc - optind == 0) {
+            settings.files.input = "-";
+            settings.files.input_is_stdin = true;
+        }
+    }
     if (argc - optind == 1) {
         settings.files.input = argv[optind];
         settings.files.input_is_stdin = settings.files.input == "-";
+        settings.files.input_given = true;
         if (!output_given && !settings.files.input_is_stdin) {
             settings.files.encoded = encoded_name_of(settings.files.input);
         }
@@ -376,7 +398,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "                      replaced by .encoded.txt, in INPUT's folder); needed\n"
                  "                      with '-'\n"
                  "  -c, --stdout        write the encoded text to standard output and nothing\n"
-                 "                      else there, asking nothing (also -o -)\n"
+                 "                      else there, asking nothing (also -o -); with no\n"
+                 "                      INPUT, read standard input, as a filter\n"
                  "  -a, --answer=N      answer the menu with N: 1 shows the statistics table\n"
                  "                      and the compression rate, 2 the encoded text\n"
                  "  -y, --decode        answer the decoding question yes\n"
@@ -444,11 +467,14 @@ void print_usage(std::FILE* out, const coder_description& program) {
         print_example(out, program.name,
                       {"--letters=dot book.txt | dot -Tsvg > letters.svg", nullptr});
     }
+    std::fprintf(out, "  zcat book.gz | %s -c > book.encoded.txt\n", program.name);
     std::fprintf(out, "  zcat book.gz | %s -a 2 -y -o book.encoded.txt -\n", program.name);
     std::fputs(
         "\n"
         "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"
-        "a file or standard output could not be read or written; 2 for a usage error.\n",
+        "a file or standard output could not be read or written, the input changed\n"
+        "between the two passes, the encoded file was refused, --decode-with refused\n"
+        "its table or bits, or the run was out of memory; 2 for a usage error.\n",
         out);
 }
 

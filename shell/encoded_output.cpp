@@ -107,11 +107,9 @@ bool make_hidden(open_file& file, mode_t mode) {
         }
         file.place = placement::hidden;
         file.hidden = std::move(name);
-        if (!record_identity(file) ||
-            !doom_on_interrupt(folder, file.hidden.c_str(), file.identity)) {
-            return false;  // the handle's abandon removes it
-        }
-        return true;
+        // On failure the handle's abandon removes it.
+        return record_identity(file) &&
+               doom_on_interrupt(folder, file.hidden.c_str(), file.identity);
     }
     errno = EEXIST;
     return false;
@@ -163,46 +161,51 @@ bool make_new(open_file& file, std::uint64_t length) {
     return true;
 }
 
-// Gives the new file, closed for writing and open on file.descriptor for reading, its name.
-std::optional<output_failure> put_in_place(open_file& file) {
+// The new file's name where nothing stood at the walk: linked there, or renamed there from its
+// hidden name, but only while nothing stands there still.
+std::optional<output_failure> take_empty_name(open_file& file) {
     const int folder = file.target.folder.get();
     const char* const name = file.target.name.c_str();
-    const held_signals held;
-    if (file.place == placement::unnamed) {
-        const std::string self = self_entry(file.descriptor);
-        if (!file.target.older) {
-            if (linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0) {
-                return std::nullopt;
-            }
-            // A file came to the name since it was found empty: it is not this run's to replace.
-            return output_failure{errno, errno == EEXIST ? changed_name_reason : nullptr};
-        }
-        // Beside the older file first, under a name of the run's own, so that one rename then
-        // exchanges the two.
-        for (int attempt = 0; file.hidden.empty(); ++attempt) {
-            std::string hidden = random_hidden_name();
-            if (linkat(AT_FDCWD, self.c_str(), folder, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                file.hidden = std::move(hidden);
-            } else if (errno != EEXIST || attempt + 1 == hidden_name_tries) {
-                return output_failure{errno};
-            }
-        }
-        file.place = placement::hidden;
-    }
-    if (!doom_on_interrupt(folder, file.hidden.c_str(), file.identity,
-                           file.target.older ? file.target.older->identity : file_identity{})) {
-        return output_failure{ENAMETOOLONG};
-    }
-    if (!file.target.older) {
-        if (renameat2(folder, file.hidden.c_str(), folder, name, RENAME_NOREPLACE) == 0) {
-            spare_on_interrupt();
-            file.hidden.clear();
-            return std::nullopt;
-        }
+    const bool taken =
+        file.place == placement::unnamed
+            ? linkat(AT_FDCWD, self_entry(file.descriptor).c_str(), folder, name,
+                     AT_SYMLINK_FOLLOW) == 0
+            : renameat2(folder, file.hidden.c_str(), folder, name, RENAME_NOREPLACE) == 0;
+    if (!taken) {
+        // A file came to the name since it was found empty: it is not this run's to replace.
         return output_failure{errno, errno == EEXIST ? changed_name_reason : nullptr};
     }
+    spare_on_interrupt();
+    file.hidden.clear();
+    return std::nullopt;
+}
+
+// Links the unnamed file to a hidden name of the run's own beside the older file, so that one
+// rename can then exchange the two.
+std::optional<output_failure> link_hidden(open_file& file) {
+    const std::string self = self_entry(file.descriptor);
+    for (int attempt = 0; file.hidden.empty(); ++attempt) {
+        std::string hidden = random_hidden_name();
+        if (linkat(AT_FDCWD, self.c_str(), file.target.folder.get(), hidden.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0) {
+            file.hidden = std::move(hidden);
+        } else if (errno != EEXIST || attempt + 1 == hidden_name_tries) {
+            return output_failure{errno};
+        }
+    }
+    file.place = placement::hidden;
+    return std::nullopt;
+}
+
+// Puts the new file, under its hidden name, in the place of the older one by one exchange, and
+// removes the older one from the hidden name it then has; the exchange is undone unless what it
+// took from the name is the very file the walk found.
+std::optional<output_failure> exchange_with_older(open_file& file) {
+    const int folder = file.target.folder.get();
+    const char* const name = file.target.name.c_str();
+    const char* const hidden = file.hidden.c_str();
     const file_identity older = file.target.older->identity;
-    if (renameat2(folder, file.hidden.c_str(), folder, name, RENAME_EXCHANGE) != 0) {
+    if (renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL) {
             return output_failure{errno};
         }
@@ -213,25 +216,40 @@ std::optional<output_failure> put_in_place(open_file& file) {
             identity_of(at_name) != older) {
             return output_failure{0, changed_name_reason};
         }
-        if (renameat(folder, file.hidden.c_str(), folder, name) != 0) {
+        if (renameat(folder, hidden, folder, name) != 0) {
             return output_failure{errno};
         }
-        spare_on_interrupt();
-        file.hidden.clear();
-        return std::nullopt;
+    } else {
+        struct stat swapped {};
+        if (fstatat(folder, hidden, &swapped, AT_SYMLINK_NOFOLLOW) != 0 ||
+            identity_of(swapped) != older) {
+            renameat2(folder, hidden, folder, name, RENAME_EXCHANGE);
+            return output_failure{0, changed_name_reason};
+        }
+        unlinkat(folder, hidden, 0);
     }
-    // The hidden name now holds what stood at the name: the older file, unless somebody put
-    // another there since the walk; then the exchange is undone.
-    struct stat swapped {};
-    if (fstatat(folder, file.hidden.c_str(), &swapped, AT_SYMLINK_NOFOLLOW) != 0 ||
-        identity_of(swapped) != older) {
-        renameat2(folder, file.hidden.c_str(), folder, name, RENAME_EXCHANGE);
-        return output_failure{0, changed_name_reason};
-    }
-    unlinkat(folder, file.hidden.c_str(), 0);
     spare_on_interrupt();
     file.hidden.clear();
     return std::nullopt;
+}
+
+// Gives the new file, closed for writing and open on file.descriptor for reading, its name,
+// with the terminating signals held back so that the hidden name and its record go together.
+std::optional<output_failure> put_in_place(open_file& file) {
+    const held_signals held;
+    if (!file.target.older) {
+        return take_empty_name(file);
+    }
+    if (file.place == placement::unnamed) {
+        if (const std::optional<output_failure> failure = link_hidden(file)) {
+            return failure;
+        }
+    }
+    if (!doom_on_interrupt(file.target.folder.get(), file.hidden.c_str(), file.identity,
+                           file.target.older->identity)) {
+        return output_failure{ENAMETOOLONG};
+    }
+    return exchange_with_older(file);
 }
 
 // Closes the descriptor that wrote the file, keeping a second one on it for reading: a full

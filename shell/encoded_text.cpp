@@ -116,7 +116,13 @@ bool write_encoded(const run_input& input, const coded_text& coded, bool show_ra
     if (result.status == coding_status::output_failed) {
         const int failure = encoded.file.write_failure();
         encoded.file.abandon();
-        run.report.file_failed(files.encoded, reason_of(failure));
+        if (files.encoded_is_stdout) {
+            // Told as every failed write of standard output is told.
+            report_stream_failure(run.report.program_name(),
+                                  {output_write_error, failure != 0 ? failure : EIO});
+        } else {
+            run.report.file_failed(files.encoded, reason_of(failure));
+        }
         return false;
     }
     // A full disk may show only when the file is closed, so the rate waits for the close.

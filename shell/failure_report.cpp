@@ -53,6 +53,10 @@ void failure_report::told(const std::string& name, const std::string& what) cons
     std::fprintf(stderr, "%s: %s: %s\n", program_name_, shown_name(name).c_str(), what.c_str());
 }
 
+void failure_report::hint(const std::string& advice) const {
+    std::fprintf(stderr, "%s: %s; see '%s --help'\n", program_name_, advice.c_str(), program_name_);
+}
+
 const char* reason_of(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 void report_stream_failure(const char* program_name, const stream_failure& failure) {

@@ -36,6 +36,10 @@ class failure_report {
     // A failure that the dialogue has no line for: "PROGRAM: NAME: WHAT" alone.
     void told(const std::string& name, const std::string& what) const;
 
+    // A line after a failure that says what to do about it: "PROGRAM: ADVICE; see 'PROGRAM
+    // --help'", on standard error, so that standard output stays as it always was.
+    void hint(const std::string& advice) const;
+
   private:
     const char* program_name_;
     std::FILE* console_;

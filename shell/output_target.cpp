@@ -77,6 +77,39 @@ walked failed_walk(int error, const char* reason = nullptr) {
     return result;
 }
 
+// Follows the link open on `link` (status `status`), found in `folder`: puts the components of
+// its text before those `left` to walk, and moves `folder` to the root for an absolute link.
+// The failure, or nothing.
+std::optional<output_failure> follow_link(int link, const struct stat& status, unique_fd& folder,
+                                          std::deque<std::string>& left, int& hops) {
+    struct stat holder {};
+    if (fstat(folder.get(), &holder) != 0) {
+        return output_failure{errno};
+    }
+    if (!may_follow(holder, status.st_uid)) {
+        return output_failure{EACCES, foreign_link_reason};
+    }
+    if (++hops > most_link_hops) {
+        return output_failure{ELOOP};
+    }
+    const std::string text = link_text(link);
+    if (text.empty()) {
+        return output_failure{errno};
+    }
+    if (text.back() == '/' && left.empty()) {
+        return output_failure{EISDIR};  // the link names a folder as the encoded file
+    }
+    if (text.front() == '/') {
+        folder = open_folder("/");
+        if (!folder) {
+            return output_failure{errno};
+        }
+    }
+    const std::deque<std::string> target = components_of(text);
+    left.insert(left.begin(), target.begin(), target.end());
+    return std::nullopt;
+}
+
 // Walks `path` from the working folder (or the root), one component at a time, every step
 // relative to the folder before it and without following anything, links followed by hand as
 // the kernel would.
@@ -93,9 +126,6 @@ walked walk(const std::string& path) {
         return failed_walk(errno);
     }
     std::deque<std::string> left = components_of(path);
-    if (left.empty()) {
-        return failed_walk(EISDIR);
-    }
     int hops = 0;
     while (!left.empty()) {
         std::string part = std::move(left.front());
@@ -113,45 +143,22 @@ walked walk(const std::string& path) {
             return failed_walk(errno);
         }
         if (S_ISLNK(status.st_mode)) {
-            struct stat folder {};
-            if (fstat(at.folder.get(), &folder) != 0) {
-                return failed_walk(errno);
+            if (const std::optional<output_failure> failure =
+                    follow_link(found.get(), status, at.folder, left, hops)) {
+                return failed_walk(failure->error, failure->reason);
             }
-            if (!may_follow(folder, status.st_uid)) {
-                return failed_walk(EACCES, foreign_link_reason);
-            }
-            if (++hops > most_link_hops) {
-                return failed_walk(ELOOP);
-            }
-            const std::string text = link_text(found.get());
-            if (text.empty()) {
-                return failed_walk(errno);
-            }
-            if (text.front() == '/') {
-                at.folder = open_folder("/");
-                if (!at.folder) {
-                    return failed_walk(errno);
-                }
-            }
-            std::deque<std::string> target = components_of(text);
-            if (text.back() == '/' && left.empty()) {
-                return failed_walk(EISDIR);
-            }
-            left.insert(left.begin(), target.begin(), target.end());
-            continue;
-        }
-        if (left.empty()) {
+        } else if (left.empty()) {
             at.name = std::move(part);
             at.file = std::move(found);
             at.status = status;
             return at;
-        }
-        if (!S_ISDIR(status.st_mode)) {
+        } else if (!S_ISDIR(status.st_mode)) {
             return failed_walk(ENOTDIR);
+        } else {
+            at.folder = std::move(found);
         }
-        at.folder = std::move(found);
     }
-    return failed_walk(EISDIR);  // the path ended in "." or ".."
+    return failed_walk(EISDIR);  // the path was only "." (or "/")
 }
 
 bool same_as(const struct stat& status, int descriptor) {

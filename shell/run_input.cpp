@@ -139,7 +139,13 @@ bool count_input(const run_files& files, const run_context& run, run_input& inpu
     if (!files.input_is_stdin) {
         input.source.reset(std::fopen(files.input.c_str(), "re"));
         if (!input.source) {
-            run.report.file_failed(input.name(), reason_of(errno));
+            const int failure = errno;
+            run.report.file_failed(input.name(), reason_of(failure));
+            if (failure == ENOENT && !files.input_given) {
+                // The default text is missing: most likely the program was run elsewhere.
+                run.report.hint("run it in a folder that holds " + files.input +
+                                " (examples/ has a sample), or name the text to code");
+            }
             return false;
         }
     }
