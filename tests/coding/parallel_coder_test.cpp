@@ -297,9 +297,11 @@ TEST(parallel_coder, long_codes_on_every_character_cross_every_boundary) {
                 << "by " << shape.range_size << (at_offsets ? " at offsets" : "");
         }
     }
-    // Chunks of a few code lengths and a bit, and chunks of the size the programs take.
+    // Chunks of a few code lengths and a bit, and chunks of the size the programs take, on two
+    // threads and more (one thread decodes sequentially).
     for (const parallel_shape shape :
-         {parallel_shape{3, 26 * 40 + 3}, parallel_shape{4, decode_chunk_for(4)}}) {
+         {parallel_shape{3, 26 * 40 + 3}, parallel_shape{4, decode_chunk_for(4)},
+          parallel_shape{2, 26 * 1000 + 7}, parallel_shape{8, decode_chunk_for(8)}}) {
         EXPECT_TRUE(decoded_in_parallel(encoded, root.get(), shape) == decoded)
             << "by " << shape.range_size;
     }
