@@ -371,6 +371,209 @@ bool print_joined(const decoder& machine, const chunk_slot& slot, int encoded, s
     return true;
 }
 
+// How the encoding cuts the counted ranges into units of at most encode_unit_size characters,
+// each range from its start, so that the last unit of a range may be shorter.
+struct unit_layout {
+    explicit unit_layout(const counted_ranges& ranges)
+        : size(ranges.size),
+          count(ranges.histograms.size()),
+          range_size(ranges.shape.range_size),
+          unit_size(std::min<std::uint64_t>(encode_unit_size, range_size)),
+          units_per_range((range_size + unit_size - 1) / unit_size) {
+        const std::uint64_t last_range = count == 0 ? 0 : size - (count - 1) * range_size;
+        units = count == 0
+                    ? 0
+                    : (count - 1) * units_per_range + (last_range + unit_size - 1) / unit_size;
+    }
+
+    std::size_t range_of(std::uint64_t unit) const {
+        return static_cast<std::size_t>(unit / units_per_range);
+    }
+    std::uint64_t begin_of(std::uint64_t unit) const {
+        return range_of(unit) * range_size + unit % units_per_range * unit_size;
+    }
+    std::uint64_t end_of(std::uint64_t unit) const {
+        return std::min(begin_of(unit) + unit_size, range_end(range_of(unit)));
+    }
+    std::uint64_t range_end(std::size_t range) const {
+        return std::min<std::uint64_t>((range + 1) * range_size, size);
+    }
+    std::uint64_t units_of(std::size_t range) const {
+        return range + 1 < count ? units_per_range : units - range * units_per_range;
+    }
+
+    std::uint64_t size;
+    std::size_t count;  // ranges
+    std::uint64_t range_size;
+    std::uint64_t unit_size;
+    std::uint64_t units_per_range;
+    std::uint64_t units = 0;
+};
+
+// One encoding pass of the counted ranges into `output`, shared by its threads: each takes
+// tasks (whole ranges into a sink that takes bytes at offsets, units in file order into a
+// stream) and encodes them through buffers of its own. Every range is held to the code length
+// its counts promise, so a text that changed since it was counted is told, never written past.
+class range_encoding {
+  public:
+    range_encoding(const symbol_codes& codes, const counted_ranges& ranges, int input,
+                   byte_sink& output, progress_meter* meter)
+        : layout_(ranges),
+          table_(codes_by_pair(codes)),
+          expected_(layout_.count, 0),
+          offsets_(layout_.count + 1, 0),
+          by_offset_(output.takes_at_offsets()),
+          writer_(output, by_offset_),
+          input_(input),
+          meter_(meter),
+          written_(std::make_unique<std::atomic<std::uint64_t>[]>(layout_.count)),
+          units_done_(std::make_unique<std::atomic<std::uint64_t>[]>(layout_.count)) {
+        const std::array<std::uint64_t, 256> lengths = code_lengths(codes);
+        for (std::size_t range = 0; range < layout_.count; ++range) {
+            for (std::size_t value = 0; value < 256; ++value) {
+                expected_[range] += ranges.histograms[range][value] * lengths[value];
+            }
+            offsets_[range + 1] = offsets_[range] + expected_[range];
+        }
+    }
+
+    bool by_offset() const { return by_offset_; }
+    std::uint64_t tasks() const { return by_offset_ ? layout_.count : layout_.units; }
+
+    // Encodes task `task` through `buffer` and `text` (encode_unit_size bytes); false once the
+    // pass has stopped.
+    bool encode(std::uint64_t task, code_buffer& buffer, unsigned char* text) {
+        return by_offset_ ? encode_range(buffer, text, static_cast<std::size_t>(task))
+                          : encode_in_order(buffer, text, task);
+    }
+
+    // The pass's outcome once every thread is done.
+    encode_result result() const {
+        const coding_status outcome = writer_.status();
+        if (outcome == coding_status::input_failed) {
+            errno = read_error_;
+        }
+        return {outcome, 8 * layout_.size,
+                outcome == coding_status::done ? offsets_[layout_.count] : 0};
+    }
+
+  private:
+    // Reads the unit into `text` and encodes it into `buffer`, handing each buffer that cannot
+    // take another piece to `full`, which writes it and empties it, or gives false to stop.
+    template <class Full>
+    bool encode_unit(std::uint64_t unit, unsigned char* text, code_buffer& buffer,
+                     const Full& full) {
+        const std::uint64_t begin = layout_.begin_of(unit);
+        const auto length = static_cast<std::size_t>(layout_.end_of(unit) - begin);
+        const std::int64_t got = read_at(input_, text, length, begin);
+        if (got != static_cast<std::int64_t>(length)) {
+            // A failed read, or a file cut shorter since it was counted.
+            read_error_ = got < 0 ? errno : 0;
+            writer_.stop(got < 0 ? coding_status::input_failed : coding_status::input_changed);
+            return false;
+        }
+        for (std::size_t start = 0; start < length;) {
+            std::size_t size = std::min(encode_piece, length - start);
+            if (encoded_bound(size) > unit_codes_size - buffer.size) {
+                // A smaller piece, as long as the room takes one worth a call; then the buffer
+                // is written.
+                size = std::min(size, pieces_within(unit_codes_size - buffer.size));
+                if (size < smallest_piece) {
+                    if (!full(buffer)) {
+                        return false;
+                    }
+                    size = std::min(encode_piece, length - start);
+                }
+            }
+            char* const at = buffer.codes + buffer.size;
+            buffer.size +=
+                static_cast<std::size_t>(encode_block({text + start, size}, *table_, at) - at);
+            start += size;
+        }
+        if (meter_ != nullptr) {
+            meter_->add(length);
+        }
+        return true;
+    }
+
+    // A range into the file at its offset, never past what its counts promise.
+    bool encode_range(code_buffer& buffer, unsigned char* text, std::size_t range) {
+        const std::uint64_t limit = offsets_[range + 1];
+        buffer.offset = offsets_[range];
+        buffer.size = 0;
+        const auto full = [&](code_buffer& filled) {
+            if (filled.offset + filled.size > limit) {
+                writer_.stop(coding_status::input_changed);
+                return false;
+            }
+            if (!writer_.write(filled)) {
+                return false;
+            }
+            filled.offset += filled.size;
+            filled.size = 0;
+            return true;
+        };
+        const std::uint64_t first = range * layout_.units_per_range;
+        for (std::uint64_t unit = first; unit < first + layout_.units_of(range); ++unit) {
+            if (!encode_unit(unit, text, buffer, full)) {
+                return false;
+            }
+        }
+        if (buffer.offset + buffer.size != limit) {
+            writer_.stop(coding_status::input_changed);
+            return false;
+        }
+        return buffer.size == 0 || writer_.write(buffer);
+    }
+
+    // A unit in file order, its codes in parts when they overflow the buffer; the range checked
+    // against its counts as each part is written, and once all of its units are.
+    bool encode_in_order(code_buffer& buffer, unsigned char* text, std::uint64_t unit) {
+        const std::size_t range = layout_.range_of(unit);
+        const auto write_part = [&](code_buffer& filled, bool last) {
+            filled.last_part = last;
+            if (written_[range].fetch_add(filled.size) + filled.size > expected_[range]) {
+                writer_.stop(coding_status::input_changed);
+                return false;
+            }
+            return writer_.write(filled);
+        };
+        buffer.unit = unit;
+        buffer.part = 0;
+        buffer.size = 0;
+        const auto full = [&](code_buffer& filled) {
+            if (!write_part(filled, false)) {
+                return false;
+            }
+            ++filled.part;
+            filled.size = 0;
+            return true;
+        };
+        if (!encode_unit(unit, text, buffer, full) || !write_part(buffer, true)) {
+            return false;
+        }
+        if (units_done_[range].fetch_add(1) + 1 == layout_.units_of(range) &&
+            written_[range].load() != expected_[range]) {
+            writer_.stop(coding_status::input_changed);
+            return false;
+        }
+        return true;
+    }
+
+    const unit_layout layout_;
+    const std::unique_ptr<const pair_codes> table_;
+    std::vector<std::uint64_t> expected_;  // the code characters of each range
+    std::vector<std::uint64_t> offsets_;   // where each range's codes begin, and the end
+    const bool by_offset_;
+    code_writer writer_;
+    const int input_;
+    progress_meter* const meter_;
+    std::atomic<int> read_error_{0};
+    // Writing in file order: the codes written for each range, and its units encoded.
+    const std::unique_ptr<std::atomic<std::uint64_t>[]> written_;
+    const std::unique_ptr<std::atomic<std::uint64_t>[]> units_done_;
+};
+
 }  // namespace
 
 bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& counts,
@@ -426,173 +629,26 @@ encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges
     if (size_of(input, regular) != ranges.size || !regular) {
         return {coding_status::input_changed, 8 * ranges.size, 0};
     }
-    const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
-    const std::array<std::uint64_t, 256> lengths = code_lengths(codes);
-    const std::size_t count = ranges.histograms.size();
-    // The code characters of each range, and where they begin in the encoded file.
-    std::vector<std::uint64_t> expected(count, 0);
-    std::vector<std::uint64_t> offsets(count + 1, 0);
-    for (std::size_t range = 0; range < count; ++range) {
-        for (std::size_t value = 0; value < 256; ++value) {
-            expected[range] += ranges.histograms[range][value] * lengths[value];
-        }
-        offsets[range + 1] = offsets[range] + expected[range];
-    }
-    // Units cut each range from its start; the last unit of a range may be shorter.
-    const std::uint64_t range_size = ranges.shape.range_size;
-    const std::uint64_t unit_size = std::min<std::uint64_t>(encode_unit_size, range_size);
-    const std::uint64_t units_per_range = (range_size + unit_size - 1) / unit_size;
-    const std::uint64_t last_range = count == 0 ? 0 : ranges.size - (count - 1) * range_size;
-    const std::uint64_t units =
-        count == 0 ? 0 : (count - 1) * units_per_range + (last_range + unit_size - 1) / unit_size;
-    const auto unit_range = [&](std::uint64_t unit) {
-        return static_cast<std::size_t>(unit / units_per_range);
-    };
-    const auto unit_begin = [&](std::uint64_t unit) {
-        return unit_range(unit) * range_size + unit % units_per_range * unit_size;
-    };
-    const auto range_end = [&](std::size_t range) {
-        return std::min<std::uint64_t>((range + 1) * range_size, ranges.size);
-    };
-    const auto units_of = [&](std::size_t range) {
-        return range + 1 < count ? units_per_range : units - range * units_per_range;
-    };
-
-    // Into a new file, which takes bytes at offsets, each thread encodes whole ranges and its
-    // codes go where the counts put them; into a stream, the threads take units in file order.
-    const bool by_offset = output.takes_at_offsets();
-    const std::uint64_t tasks = by_offset ? count : units;
-    const int wanted =
-        by_offset ? placing_workers(ranges.shape.threads) : encoding_workers(ranges.shape.threads);
+    range_encoding encoding(codes, ranges, input, output, meter);
+    const std::uint64_t tasks = encoding.tasks();
+    const int wanted = encoding.by_offset() ? placing_workers(ranges.shape.threads)
+                                            : encoding_workers(ranges.shape.threads);
     const int workers = static_cast<int>(std::clamp<std::uint64_t>(
         static_cast<std::uint64_t>(wanted), 1, std::max<std::uint64_t>(tasks, 1)));
     const auto texts = buffers_for<unsigned char>(workers, encode_unit_size);
     const auto buffers = buffers_for<char>(workers, unit_codes_size);
-    code_writer writer(output, by_offset);
-    std::atomic<int> read_error{0};
-    // Writing in file order: the codes written for each range, and its units encoded.
-    const auto written = std::make_unique<std::atomic<std::uint64_t>[]>(count);
-    const auto units_done = std::make_unique<std::atomic<std::uint64_t>[]>(count);
-
-    // Reads the unit into `text` and encodes it into `buffer`, handing each buffer that cannot
-    // take another piece to `full`, which writes it and empties it, or gives false to stop.
-    const auto encode_unit = [&](std::uint64_t unit, unsigned char* text, code_buffer& buffer,
-                                 const auto& full) {
-        const std::uint64_t begin = unit_begin(unit);
-        const std::uint64_t end = std::min(begin + unit_size, range_end(unit_range(unit)));
-        const auto length = static_cast<std::size_t>(end - begin);
-        const std::int64_t got = read_at(input, text, length, begin);
-        if (got != static_cast<std::int64_t>(length)) {
-            // A failed read, or a file cut shorter since it was counted.
-            read_error = got < 0 ? errno : 0;
-            writer.stop(got < 0 ? coding_status::input_failed : coding_status::input_changed);
-            return false;
-        }
-        for (std::size_t start = 0; start < length;) {
-            std::size_t size = std::min(encode_piece, length - start);
-            if (encoded_bound(size) > unit_codes_size - buffer.size) {
-                // A smaller piece, as long as the room takes one worth a call; then the buffer
-                // is written.
-                size = std::min(size, pieces_within(unit_codes_size - buffer.size));
-                if (size < smallest_piece) {
-                    if (!full(buffer)) {
-                        return false;
-                    }
-                    size = std::min(encode_piece, length - start);
-                }
-            }
-            char* const at = buffer.codes + buffer.size;
-            buffer.size +=
-                static_cast<std::size_t>(encode_block({text + start, size}, *table, at) - at);
-            start += size;
-        }
-        if (meter != nullptr) {
-            meter->add(length);
-        }
-        return true;
-    };
-
-    // A range into the file at its offset, never past what its counts promise.
-    const auto encode_range = [&](code_buffer& buffer, unsigned char* text, std::size_t range) {
-        const std::uint64_t limit = offsets[range + 1];
-        buffer.offset = offsets[range];
-        buffer.size = 0;
-        const auto full = [&](code_buffer& filled) {
-            if (filled.offset + filled.size > limit) {
-                writer.stop(coding_status::input_changed);
-                return false;
-            }
-            if (!writer.write(filled)) {
-                return false;
-            }
-            filled.offset += filled.size;
-            filled.size = 0;
-            return true;
-        };
-        const std::uint64_t first = range * units_per_range;
-        for (std::uint64_t unit = first; unit < first + units_of(range); ++unit) {
-            if (!encode_unit(unit, text, buffer, full)) {
-                return false;
-            }
-        }
-        if (buffer.offset + buffer.size != limit) {
-            writer.stop(coding_status::input_changed);
-            return false;
-        }
-        return buffer.size == 0 || writer.write(buffer);
-    };
-
-    // A unit in file order, its codes in parts when they overflow the buffer; the range checked
-    // against its counts as each part is written, and once all of its units are.
-    const auto encode_in_order = [&](code_buffer& buffer, unsigned char* text, std::uint64_t unit) {
-        const std::size_t range = unit_range(unit);
-        const auto write_part = [&](code_buffer& filled, bool last) {
-            filled.last_part = last;
-            if (written[range].fetch_add(filled.size) + filled.size > expected[range]) {
-                writer.stop(coding_status::input_changed);
-                return false;
-            }
-            return writer.write(filled);
-        };
-        buffer.unit = unit;
-        buffer.part = 0;
-        buffer.size = 0;
-        const auto full = [&](code_buffer& filled) {
-            if (!write_part(filled, false)) {
-                return false;
-            }
-            ++filled.part;
-            filled.size = 0;
-            return true;
-        };
-        if (!encode_unit(unit, text, buffer, full) || !write_part(buffer, true)) {
-            return false;
-        }
-        if (units_done[range].fetch_add(1) + 1 == units_of(range) &&
-            written[range].load() != expected[range]) {
-            writer.stop(coding_status::input_changed);
-            return false;
-        }
-        return true;
-    };
-
     std::atomic<std::uint64_t> next{0};
     run_threads(workers, [&](std::size_t index) {
         code_buffer buffer;
         buffer.codes = buffers.get() + index * unit_codes_size;
         unsigned char* const text = texts.get() + index * encode_unit_size;
         for (std::uint64_t task = next++; task < tasks; task = next++) {
-            if (!(by_offset ? encode_range(buffer, text, static_cast<std::size_t>(task))
-                            : encode_in_order(buffer, text, task))) {
+            if (!encoding.encode(task, buffer, text)) {
                 return;
             }
         }
     });
-    const coding_status outcome = writer.status();
-    if (outcome == coding_status::input_failed) {
-        errno = read_error;
-    }
-    return {outcome, 8 * ranges.size, outcome == coding_status::done ? offsets[count] : 0};
+    return encoding.result();
 }
 
 bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const parallel_shape& shape,
