@@ -117,7 +117,7 @@ symbol_counts counts_of(const symbol_counter& counter) {
 
 namespace {
 
-constexpr std::size_t pair_values = 256 * 256;
+constexpr std::size_t pair_values = std::size_t{256} * 256;
 // A tally of 32 bits holds any count below this many pairs: the tally is settled before.
 constexpr std::uint64_t most_pending_pairs = std::uint64_t{1} << 31;
 

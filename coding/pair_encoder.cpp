@@ -35,7 +35,7 @@ std::unique_ptr<const pair_codes> codes_by_pair(const symbol_codes& codes) {
         table->position[character] =
             static_cast<std::uint8_t>(alphabet_position(fold_for_encode(character)));
     }
-    for (std::size_t pair = 0; pair < 256 * 256; ++pair) {
+    for (std::size_t pair = 0; pair < std::size_t{256} * 256; ++pair) {
         const std::size_t slot =
             table->position[pair & 0xff] * pair_row + table->position[pair >> 8];
         table->pair_offset[pair] = static_cast<std::uint16_t>(slot * sizeof(pair_codes::slot));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "view_text.h"
@@ -212,9 +213,14 @@ void print_summary(std::FILE* out, const code_summary& summary, int width, summa
         if (count > 0) {
             const std::string c = whole_text(count);
             counts.push_back(c);
-            entropy_terms.push_back(c + "/" + n + " " + times + " log2(" + n + "/" + c + ")");
+            std::string entropy_term = c;
+            entropy_term.append("/").append(n).append(" ").append(times);
+            entropy_term.append(" log2(").append(n).append("/").append(c).append(")");
+            entropy_terms.push_back(std::move(entropy_term));
             if (length) {
-                length_terms.push_back(c + " " + times + " " + whole_text(*length));
+                std::string length_term = c;
+                length_term.append(" ").append(times).append(" ").append(whole_text(*length));
+                length_terms.push_back(std::move(length_term));
             }
         }
     }

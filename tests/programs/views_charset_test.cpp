@@ -99,7 +99,8 @@ std::vector<std::pair<std::string, std::string>> text_views() {
 
 TEST_F(views_charset, an_ascii_locale_or_the_option_draws_every_text_view_in_ascii) {
     for (const auto& [program, option] : text_views()) {
-        const std::string what = program + " " + option;
+        std::string what = program;
+        what.append(" ").append(option);
         const std::string utf8 = view(program, {option}, utf8_locale);
         const std::string ascii = view(program, {option, "--ascii"}, utf8_locale);
         EXPECT_EQ(ascii, in_ascii(utf8)) << what;
@@ -141,7 +142,8 @@ TEST_F(views_charset, no_ascii_line_is_wider_than_asked) {
     for (const auto& [program, option] : text_views()) {
         for (const int width : {40, 50}) {
             const std::vector<std::string> arguments = {option, "--width=" + std::to_string(width)};
-            const std::string what = program + " " + option + " at " + std::to_string(width);
+            std::string what = program;
+            what.append(" ").append(option).append(" at ").append(std::to_string(width));
             const std::string ascii = view(program, arguments, ascii_locales[0]);
             if (option != "--summary") {
                 EXPECT_EQ(ascii, in_ascii(view(program, arguments, utf8_locale))) << what;

@@ -52,6 +52,7 @@ outcome decoded(const std::vector<code_table_entry>& entries, const std::string&
 
 std::vector<code_table_entry> entries_of(const std::vector<std::pair<char, std::string>>& codes) {
     std::vector<code_table_entry> entries;
+    entries.reserve(codes.size());
     for (const auto& [symbol, code] : codes) {
         entries.push_back({symbol, code, "line " + std::to_string(entries.size() + 1)});
     }
