@@ -6,8 +6,10 @@
 #     bash packaging/check_package.sh      (from anywhere in a git checkout)
 #
 # Needs git, lintian and what debian/control's Build-Depends name (dpkg-buildpackage refuses to
-# start without them); autopkgtest and debootstrap for the autopkgtest. The tracked files as they are in the work tree, changes not yet
-# committed included and untracked files not, are exported to build/debian/ and built there
+# start without them); autopkgtest and debootstrap for the autopkgtest.
+#
+# The tracked files as they are in the work tree, changes not yet committed included and
+# untracked files not, are exported to build/debian/ and built there
 # with `dpkg-buildpackage -us -uc`, so that the project's tests run in dh_auto_test and the
 # source package holds nothing of a build folder. Then: the .deb's files and fields, lintian
 # on the source package and the .deb files, the autopkgtest's script against the package
