@@ -116,8 +116,9 @@ fi
 step "Debian package: lintian on the source package and the .deb, no tag but those explained"
 # The only tags that may stay, both info: the dialogue's own spellings, "Occurence" in the
 # table's header and "occurences" in its first progress line, which the programs print byte for
-# byte as they always have and the man pages quote. Any other tag, a missing hardening flag
-# among them, fails the step.
+# byte as they always have and the man pages quote. Bytes of machine code that only look like
+# a misspelt word are overridden in debian/huffman-coders.lintian-overrides, each with its
+# reason. Any other tag, a missing hardening flag among them, fails the step.
 explained='^I: huffman-coders: (spelling-error-in-binary (Occurence Occurrence|occurences occurrences) \[usr/bin/(tree|table)coder\]|typo-in-manual-page occurences occurrences \[usr/share/man/man1/(tree|table)coder\.1\.gz:[0-9]+\])$'
 tags=$(lintian --fail-on error,warning --display-info --pedantic "$changes" 2>/dev/null) ||
     fail "lintian reports an error or a warning:"$'\n'"$tags"
