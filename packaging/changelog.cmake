@@ -14,8 +14,10 @@
 # Each `## VERSION (YYYY-MM-DD)` heading opens an entry, each `- ` item becomes a `  * ` item
 # and each line indented by two spaces goes on with the item; anything else after the first
 # heading stops with the line it cannot place, so that the changelog never loses an entry
-# silently. The entry's date becomes noon UTC of that day, in the form of RFC 5322 that
-# Debian's changelog asks for.
+# silently. The entry's date becomes the start of that day in UTC, in the form of RFC 5322
+# that Debian's changelog asks for: the build takes it as SOURCE_DATE_EPOCH and clamps to it
+# only the files newer than it, so a later hour would leave a build made on the day of the
+# release, before that hour, with the times of its own files, and two builds would differ.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(INPUT "${root}/CHANGELOG.md")
@@ -68,7 +70,7 @@ function(debian_date year month day out)
     list(GET weekdays ${weekday} weekday_name)
     math(EXPR month_index "${month} - 1")
     list(GET months ${month_index} month_name)
-    set(${out} "${weekday_name}, ${day} ${month_name} ${year} 12:00:00 +0000" PARENT_SCOPE)
+    set(${out} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
 endfunction()
 
 # The lines as a CMake list: ';', '[' and ']' would cut or join list items, so they travel as
