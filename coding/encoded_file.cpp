@@ -106,12 +106,14 @@ encode_result encode_text(const symbol_codes& codes, std::FILE* input, byte_sink
     return {status, 8 * characters, out.written};
 }
 
+double compression_rate(const encode_result& result) {
+    return result.plain_bits == 0 ? 0.0
+                                  : 100.0 - static_cast<double>(result.coded_bits) /
+                                                static_cast<double>(result.plain_bits) * 100.0;
+}
+
 void print_compression_rate(std::FILE* console, const encode_result& result) {
-    const double rate = result.plain_bits == 0
-                            ? 0.0
-                            : 100.0 - static_cast<double>(result.coded_bits) /
-                                          static_cast<double>(result.plain_bits) * 100.0;
-    std::fprintf(console, "Compression rate: %f\n", rate);
+    std::fprintf(console, "Compression rate: %f\n", compression_rate(result));
 }
 
 bool print_encoded_text(std::FILE* encoded, std::FILE* console, progress_meter* meter) {

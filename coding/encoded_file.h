@@ -42,8 +42,11 @@ struct encode_result {
                                         byte_sink& encoded, progress_meter* meter = nullptr,
                                         symbol_counter* recount = nullptr);
 
-// Prints "Compression rate: %f\n": how much shorter the codes are than 8 bits per character,
-// as a percentage; 0 for an empty input, which has nothing to compress.
+// How much shorter the codes are than 8 bits per character, as a percentage: 100 - 100 x code
+// bits / plain bits; 0 for an empty input, which has nothing to compress.
+double compression_rate(const encode_result& result);
+
+// Prints "Compression rate: %f\n" with compression_rate.
 void print_compression_rate(std::FILE* console, const encode_result& result);
 
 // Echoes `encoded` to `console` byte for byte, then a line end. Returns false when a read of

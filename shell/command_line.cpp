@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "coder_description.h"
@@ -40,9 +41,8 @@ enum long_only : int {
     decode_with_option,
 };
 
-// A view narrower than this could not hold a node's name and count beside one branch; one
-// wider than this is no terminal's.
-constexpr long least_width = 20;
+// Below least_view_width some line of a view would not fit; wider than this is no terminal's.
+constexpr long least_width = least_view_width;
 constexpr long most_width = 10000;
 
 constexpr char short_options[] = ":o:a:ynqhj:c";  // ':' first: a missing value is told apart
@@ -58,8 +58,8 @@ std::vector<option> long_options(const coder_description& program) {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, version_option},
         {"tree", optional_argument, nullptr, tree_option},
-        {"trace", no_argument, nullptr, trace_option},
-        {"summary", no_argument, nullptr, summary_option},
+        {"trace", optional_argument, nullptr, trace_option},
+        {"summary", optional_argument, nullptr, summary_option},
         {"threads", required_argument, nullptr, 'j'},
         {"progress", no_argument, nullptr, progress_option},
         {"no-progress", no_argument, nullptr, no_progress_option},
@@ -187,10 +187,20 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
             return std::nullopt;
         }
         case trace_option:
-            settings.trace = true;
+            if (value != nullptr && std::strcmp(value, "before") != 0) {
+                return "invalid trace '" + std::string(value) +
+                       "': give --trace, or --trace=before for the lists before each sort too";
+            }
+            settings.trace =
+                value == nullptr ? trace_lists::sorted : trace_lists::before_and_sorted;
             return std::nullopt;
         case summary_option:
-            settings.summary = true;
+            if (value != nullptr && std::strcmp(value, "formulas") != 0) {
+                return "invalid summary '" + std::string(value) +
+                       "': give --summary, or --summary=formulas for the working of each figure";
+            }
+            settings.summary =
+                value == nullptr ? summary_detail::figures : summary_detail::formulas;
             return std::nullopt;
         case 'j': {
             const std::optional<long> threads = number_in(value, 0, most_requested_threads);
@@ -232,6 +242,23 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
     }
 }
 
+// What is wrong with the views asked for, if anything: a dot graph inside a JSON document.
+std::optional<std::string> misused_views(const run_settings& settings) {
+    if (settings.json &&
+        (settings.tree == view_format::dot || settings.letters == view_format::dot)) {
+        return std::string("--json gives the trees as JSON, not as dot graphs: give ") +
+               (settings.tree == view_format::dot ? "--tree" : "--letters") + " without =dot";
+    }
+    return std::nullopt;
+}
+
+// The word that a program without a letter search tree is given for --letters, and why.
+bool names_letters(const char* word) {
+    const char* const equals = std::strchr(word, '=');
+    const std::string name = equals != nullptr ? std::string(word, equals) : std::string(word);
+    return name.size() > std::strlen("--le") && std::string_view("--letters").starts_with(name);
+}
+
 }  // namespace
 
 command_line parse_command_line(int argc, char* argv[], const coder_description& program) {
@@ -250,7 +277,13 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
             break;
         }
         if (choice == '?' || choice == ':') {
-            return usage_error(refused_option(choice, word_in_question(argc, argv, at), options));
+            const char* const word = word_in_question(argc, argv, at);
+            if (!program.letter_view && choice == '?' && names_letters(word)) {
+                return usage_error(std::string("only treecoder keeps its counts in a letter search "
+                                               "tree, for --letters to draw; ") +
+                                   program.name + " keeps them in a table of 27 rows");
+            }
+            return usage_error(refused_option(choice, word, options));
         }
         if (choice == 'h') {
             help = true;
@@ -266,6 +299,9 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
     if (help || version) {
         line.action = help ? command_action::help : command_action::version;
         return line;
+    }
+    if (const std::optional<std::string> error = misused_views(settings)) {
+        return usage_error(*error);
     }
     if (argc - optind > 1) {
         return usage_error("one INPUT at most, not '" + std::string(argv[optind]) + "' and '" +

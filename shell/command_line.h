@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "build_trace.h"
+#include "code_summary.h"
 #include "view_text.h"
 
 namespace huffman {
@@ -39,10 +41,10 @@ struct run_settings {
     bool quiet = false;                  // no progress lines and no questions
     // The learner's views. Any of them makes the run an action of its own that prints only
     // the views, in the order trace, tree, letters, summary, and writes no encoded file.
-    bool trace = false;
+    std::optional<trace_lists> trace;
     std::optional<view_format> tree;
     std::optional<view_format> letters;
-    bool summary = false;
+    std::optional<summary_detail> summary;
     bool json = false;  // the table and the views asked for (all, if none) as one JSON document
     std::optional<int> width;  // the views' width in columns; unset: the terminal's, or 80
     // --decode-with: the code table to decode with. The operand, if any, is then the file of

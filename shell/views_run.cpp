@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -25,10 +26,6 @@
 
 namespace huffman {
 
-namespace {
-
-// The width of the views: the one asked for, else the terminal's when `console` is one, else
-// default_view_width.
 int view_width(const run_settings& settings, std::FILE* console) {
     if (settings.width) {
         return *settings.width;
@@ -36,10 +33,12 @@ int view_width(const run_settings& settings, std::FILE* console) {
     winsize size{};
     if (isatty(fileno(console)) == 1 && ioctl(fileno(console), TIOCGWINSZ, &size) == 0 &&
         size.ws_col > 0) {
-        return size.ws_col;
+        return std::max(static_cast<int>(size.ws_col), least_view_width);
     }
     return default_view_width;
 }
+
+namespace {
 
 // Encodes the input once more into nothing, to measure it for the accounting. Reports and gives
 // nothing when the input could not be read again, or changed.
@@ -71,12 +70,18 @@ std::optional<encode_result> measured_encoding(const run_input& input, const cod
 // The JSON document of the views that `settings` ask for; of the table and all views when
 // --json is the only view asked for.
 nlohmann::ordered_json views_document(const run_settings& settings,
-                                      const coder_description& program, const coded_text& coded,
-                                      const build_record& record,
-                                      const std::optional<code_accounting>& accounting) {
+                                      const coder_description& program, const run_input& input,
+                                      const coded_text& coded, const build_record& record,
+                                      const std::optional<code_summary>& summary) {
     const bool all = !settings.names_a_view();
-    nlohmann::ordered_json document = {
-        {"program", program.name}, {"total", record.total}, {"table", table_json(coded.rows)}};
+    // The rate that the table prints beside it, from the counts: no second pass is needed.
+    const encode_result coded_length{coding_status::done, 8 * input.size,
+                                     encoded_length(input.counts, input.size, coded.codes)};
+    nlohmann::ordered_json document = {{"document", "views"},
+                                       {"program", program.name},
+                                       {"total", record.total},
+                                       {"table", table_json(coded.rows)},
+                                       {"compression_rate", compression_rate(coded_length)}};
     if (all || settings.trace) {
         document["trace"] = trace_json(record);
     }
@@ -89,9 +94,8 @@ nlohmann::ordered_json views_document(const run_settings& settings,
             {"first_seen", std::string(counts.first_seen, counts.first_seen + counts.num_seen)},
             {"tree", letters_json(*coded.letters)}};
     }
-    if (accounting) {
-        document["summary"] = summary_json(figures_of(coded.counts, coded.codes.view()),
-                                           *accounting, merges_decided_by_doubles(record));
+    if (summary) {
+        document["summary"] = summary_json(*summary);
     }
     return document;
 }
@@ -111,17 +115,17 @@ int run_views(const run_settings& settings, const coder_description& program, te
     const coded_text coded = code(
         input.counts, [](coding_stage) {}, &recorder);
     const build_record& record = recorder.record();
-    std::optional<code_accounting> accounting;
+    std::optional<code_summary> summary;
     if (settings.summary || !settings.names_a_view()) {
         const std::optional<encode_result> measured = measured_encoding(input, coded, run);
         if (!measured) {
             return EXIT_FAILURE;
         }
-        accounting = accounting_of(coded.counts, coded.codes.view(), *measured);
+        summary = summary_of(coded.counts, coded.codes.view(), *measured, record);
     }
 #ifdef HUFFMAN_JSON_VIEW
     if (settings.json) {
-        print_json(console, views_document(settings, program, coded, record, accounting));
+        print_json(console, views_document(settings, program, input, coded, record, summary));
         return EXIT_SUCCESS;
     }
 #endif
@@ -135,7 +139,7 @@ int run_views(const run_settings& settings, const coder_description& program, te
     };
     if (settings.trace) {
         begin_view();
-        print_trace(console, record, width);
+        print_trace(console, record, width, *settings.trace);
     }
     if (settings.tree) {
         begin_view();
@@ -147,8 +151,7 @@ int run_views(const run_settings& settings, const coder_description& program, te
     }
     if (settings.summary) {
         begin_view();
-        print_summary(console, figures_of(coded.counts, coded.codes.view()), *accounting,
-                      merges_decided_by_doubles(record));
+        print_summary(console, *summary, width, *settings.summary);
     }
     return EXIT_SUCCESS;
 }

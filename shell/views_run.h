@@ -19,4 +19,9 @@ namespace huffman {
 int run_views(const run_settings& settings, const coder_description& program, text_coder code,
               std::FILE* console);
 
+// The width of the text views on `console`: the one asked for, else the terminal's when
+// `console` is one (least_view_width at the least: a narrower terminal wraps the longer lines
+// itself), else default_view_width.
+int view_width(const run_settings& settings, std::FILE* console);
+
 }  // namespace huffman

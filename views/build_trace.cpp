@@ -3,10 +3,13 @@
 #include "build_trace.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cinttypes>
 #include <cmath>
 #include <initializer_list>
+#include <map>
+#include <optional>
 
 #include "view_text.h"
 
@@ -38,28 +41,36 @@ bool disagree(const trace_entry& a, const trace_entry& b) {
     return compared(a.weight, b.weight) != compared(a.count, b.count);
 }
 
-// Why the sort of the doubles differs from that of the counts: the pairs of `names` (or, if
-// none, of all entries) whose doubles and counts compare differently, in sorted order.
-std::vector<entry_disagreement> disagreements_in(const std::vector<trace_entry>& sorted,
-                                                 const std::vector<std::string>& names) {
-    for (const bool among_marked : {true, false}) {
-        std::vector<entry_disagreement> found;
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            for (std::size_t j = i + 1; j < sorted.size(); ++j) {
-                const auto marked = [&](const trace_entry& e) {
-                    return std::find(names.begin(), names.end(), e.name) != names.end();
-                };
-                if ((!among_marked || (marked(sorted[i]) && marked(sorted[j]))) &&
-                    disagree(sorted[i], sorted[j])) {
-                    found.push_back({sorted[i], sorted[j]});
-                }
+// Why the sort of the doubles differs from that of the counts: every pair of entries whose
+// doubles and counts compare differently, in sorted order.
+std::vector<entry_disagreement> disagreements_in(const std::vector<trace_entry>& sorted) {
+    std::vector<entry_disagreement> found;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        for (std::size_t j = i + 1; j < sorted.size(); ++j) {
+            if (disagree(sorted[i], sorted[j])) {
+                found.push_back({sorted[i], sorted[j]});
             }
         }
-        if (!found.empty()) {
-            return found;
+    }
+    return found;
+}
+
+// The entries of `sorted` that are decided by the doubles or stand in a disagreement.
+std::vector<std::string> starred_in(const traced_merge& merge) {
+    std::vector<std::string> starred;
+    for (const trace_entry& entry : merge.sorted) {
+        const auto named = [&](const trace_entry& e) { return e.name == entry.name; };
+        const bool decided =
+            std::find(merge.decided_by_doubles.begin(), merge.decided_by_doubles.end(),
+                      entry.name) != merge.decided_by_doubles.end();
+        const bool disagreeing = std::any_of(
+            merge.disagreements.begin(), merge.disagreements.end(),
+            [&](const entry_disagreement& d) { return named(d.first) || named(d.second); });
+        if (decided || disagreeing) {
+            starred.push_back(entry.name);
         }
     }
-    return {};
+    return starred;
 }
 
 }  // namespace
@@ -126,7 +137,8 @@ void build_recorder::merged(const merge_step& step) {
                 merge.decided_by_doubles.push_back(merge.sorted[i].name);
             }
         }
-        merge.disagreements = disagreements_in(merge.sorted, merge.decided_by_doubles);
+        merge.disagreements = disagreements_in(merge.sorted);
+        merge.starred = starred_in(merge);
     }
     record_.merges.push_back(std::move(merge));
     record_.parents.push_back(step.parent);
@@ -136,6 +148,62 @@ int merges_decided_by_doubles(const build_record& record) {
     return static_cast<int>(
         std::count_if(record.merges.begin(), record.merges.end(),
                       [](const traced_merge& m) { return !m.decided_by_doubles.empty(); }));
+}
+
+namespace {
+
+// The codes of the build replayed from its leaves with the sort on `key`, by alphabet position:
+// each live entry carries its leaves' codes below it, which a merge extends by one bit.
+std::array<std::optional<std::string>, alphabet_size> replayed_codes(const build_record& record,
+                                                                     sort_key key) {
+    std::vector<trace_entry> live = record.leaves;
+    std::map<std::string, std::vector<std::pair<char, std::string>>> below;
+    for (const trace_entry& leaf : live) {
+        below[leaf.name] = {{leaf.symbol, ""}};
+    }
+    for (int step = 1; live.size() > 1; ++step) {
+        exchange_sort(live, key);
+        const trace_entry zero = live.back();
+        live.pop_back();
+        const trace_entry one = live.back();
+        // The replay's own names for its parents, which need not be the recorded ones.
+        std::string name = "=";
+        name.append(std::to_string(step));
+        trace_entry parent{std::move(name), 0, zero.count + one.count, zero.weight + one.weight};
+        std::vector<std::pair<char, std::string>>& leaves = below[parent.name];
+        for (const auto& [side, child] : {std::pair{'0', &zero}, std::pair{'1', &one}}) {
+            for (const auto& [symbol, code] : below[child->name]) {
+                leaves.emplace_back(symbol, std::string(1, side).append(code));
+            }
+        }
+        live.back() = std::move(parent);
+    }
+    std::array<std::optional<std::string>, alphabet_size> codes;
+    if (!live.empty()) {
+        for (const auto& [symbol, code] : below[live.front().name]) {
+            codes[static_cast<std::size_t>(alphabet_position(symbol))] = code;
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+doubles_figures doubles_figures_of(const build_record& record) {
+    doubles_figures figures;
+    figures.merges_decided = merges_decided_by_doubles(record);
+    if (figures.merges_decided == 0) {
+        return figures;  // every sort agreed, so the builds are one
+    }
+    const auto doubles = replayed_codes(record, sort_key::weight);
+    const auto exact = replayed_codes(record, sort_key::count);
+    for (int position = 0; position < alphabet_size; ++position) {
+        const auto at = static_cast<std::size_t>(position);
+        if (doubles[at] != exact[at]) {
+            figures.codes_changed.push_back(symbol_name(alphabet_symbol(position)));
+        }
+    }
+    return figures;
 }
 
 namespace {
@@ -158,16 +226,19 @@ void add_words(std::vector<std::string>& pieces, std::initializer_list<std::stri
 }
 
 // Why a parent's double is not the double of its fraction: the sum of its children's doubles,
-// told with them. Nothing for a leaf, or a parent whose sum happens to be that double.
-void add_sum(std::vector<std::string>& pieces, const build_record& record,
-             const trace_entry& entry) {
+// told with them. Nothing for a leaf, a parent whose sum happens to be that double, or one in
+// `explained` already, which it joins.
+void add_sum(std::vector<std::string>& pieces, const build_record& record, const trace_entry& entry,
+             std::vector<std::string>& explained) {
     const double exact = static_cast<double>(entry.count) / static_cast<double>(record.total);
     const auto made =
         std::find_if(record.merges.begin(), record.merges.end(),
                      [&](const traced_merge& m) { return m.parent.name == entry.name; });
-    if (entry.symbol != 0 || made == record.merges.end() || entry.weight == exact) {
+    if (entry.symbol != 0 || made == record.merges.end() || entry.weight == exact ||
+        std::find(explained.begin(), explained.end(), entry.name) != explained.end()) {
         return;
     }
+    explained.push_back(entry.name);
     add_words(pieces, {";", "in", "doubles", entry.name, "=", made->zero.name,
                        exact_weight_text(made->zero.weight), "+", made->one.name,
                        exact_weight_text(made->one.weight), "=",
@@ -177,9 +248,10 @@ void add_sum(std::vector<std::string>& pieces, const build_record& record,
 
 // The pieces of the line that says why a merge's order is the doubles' alone: for each pair
 // whose doubles and counts compare differently, both weights to 17 digits, both fractions, and
-// for each parent among them the sum of doubles that its weight is.
+// for each parent among them, where it first appears, the sum of doubles that its weight is.
 std::vector<std::string> note_pieces(const traced_merge& merge, const build_record& record) {
     std::vector<std::string> pieces = {"ordered", "by", "the", "doubles", "alone:"};
+    std::vector<std::string> explained;
     for (std::size_t k = 0; k < merge.disagreements.size(); ++k) {
         const entry_disagreement& d = merge.disagreements[k];
         if (k > 0) {
@@ -191,8 +263,8 @@ std::vector<std::string> note_pieces(const traced_merge& merge, const build_reco
                            fraction(d.first.count, record.total),
                            relation(compared(d.first.count, d.second.count)),
                            fraction(d.second.count, record.total)});
-        add_sum(pieces, record, d.first);
-        add_sum(pieces, record, d.second);
+        add_sum(pieces, record, d.first, explained);
+        add_sum(pieces, record, d.second, explained);
     }
     // A ";" begins each sum: it ends the piece before it instead of standing alone.
     std::vector<std::string> joined;
@@ -220,7 +292,7 @@ void print_entries(wrapped_lines& lines, const std::vector<trace_entry>& entries
 
 }  // namespace
 
-void print_trace(std::FILE* out, const build_record& record, int width) {
+void print_trace(std::FILE* out, const build_record& record, int width, trace_lists lists) {
     const std::string indent = "    ";
     {
         wrapped_lines lines(out, width, "Weights:", indent);
@@ -238,9 +310,17 @@ void print_trace(std::FILE* out, const build_record& record, int width) {
         print_entries(lines, record.leaves, {}, "");
     }
     for (const traced_merge& merge : record.merges) {
+        const std::string title = "Merge " + std::to_string(merge.step);
+        if (lists == trace_lists::before_and_sorted) {
+            wrapped_lines lines(out, width, title + ",", indent);
+            for (const char* word : {"before", "the", "sort:"}) {
+                lines.add(word);
+            }
+            print_entries(lines, merge.before, {}, "");
+        }
         {
-            wrapped_lines lines(out, width, "Merge " + std::to_string(merge.step) + ":", indent);
-            print_entries(lines, merge.sorted, merge.decided_by_doubles, "");
+            wrapped_lines lines(out, width, title + ":", indent);
+            print_entries(lines, merge.sorted, merge.starred, "");
             for (const std::string& piece :
                  {std::string("->"), "0: " + merge.zero.name + ",", "1: " + merge.one.name + ",",
                   "parent " + entry_text(merge.parent)}) {

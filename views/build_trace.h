@@ -59,9 +59,14 @@ struct traced_merge {
     // The entries that stand elsewhere in `sorted` than in `exact_sorted`, in sorted order;
     // empty when the doubles order them as the counts would.
     std::vector<std::string> decided_by_doubles;
-    // The pairs among those entries (or, should there be none, among all entries) whose
-    // counts and doubles compare differently: why the orders differ.
+    // When they do not: every pair of entries whose counts and doubles compare differently, in
+    // sorted order, which is why the orders differ. An entry can keep its index and still be
+    // ordered against another by the doubles alone, so this is no pair of decided_by_doubles.
     std::vector<entry_disagreement> disagreements;
+    // The entries that the trace marks with '*': those of decided_by_doubles and both of every
+    // disagreement, in sorted order, so that the note explains every mark and marks every entry
+    // it names.
+    std::vector<std::string> starred;
 };
 
 struct build_record {
@@ -97,8 +102,23 @@ void exchange_sort(std::vector<trace_entry>& entries, sort_key key);
 // The number of merges whose order only the doubles decided.
 int merges_decided_by_doubles(const build_record& record);
 
+// What the doubles did to the build as a whole: the merges whose order they alone decided, and
+// the symbols whose codes differ from those of the same build with the sort comparing the exact
+// counts. A merge can be flagged and no code changed, when a later sort undoes what it did.
+struct doubles_figures {
+    int merges_decided = 0;
+    std::vector<std::string> codes_changed;  // the symbols' names, in alphabet order
+};
+doubles_figures doubles_figures_of(const build_record& record);
+
+// What each merge of the printed trace lists: the entries as the sort left them, or first as
+// they stood before it too, so that the exchange sort's moves can be followed by hand.
+enum class trace_lists { sorted, before_and_sorted };
+
 // Prints the trace: the weights line, the leaves line, and one block per merge, every line
-// at most `width` columns (a list wraps onto lines indented by four blanks).
-void print_trace(std::FILE* out, const build_record& record, int width);
+// at most `width` columns (a list wraps onto lines indented by four blanks). With
+// before_and_sorted each merge's block begins with "Merge K, before the sort: ..." .
+void print_trace(std::FILE* out, const build_record& record, int width,
+                 trace_lists lists = trace_lists::sorted);
 
 }  // namespace huffman

@@ -6,6 +6,10 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "view_text.h"
 
 namespace huffman {
 
@@ -29,17 +33,6 @@ std::optional<double> kraft_sum_of(const symbol_codes& codes) {
         }
     }
     return sum;
-}
-
-void print_figure(std::FILE* out, const char* name, const std::optional<double>& value, int places,
-                  const char* unit) {
-    std::fprintf(out, "%s: ", name);
-    if (value) {
-        std::fprintf(out, "%.*f%s", places, *value, unit);
-    } else {
-        std::fputs("n/a", out);
-    }
-    std::fputc('\n', out);
 }
 
 }  // namespace
@@ -111,35 +104,196 @@ bool code_accounting::balances() const {
            encoded_bits;
 }
 
-void print_summary(std::FILE* out, const code_figures& figures, const code_accounting& accounting,
-                   int merges_decided_by_doubles) {
-    const char* const per_symbol = " bits per symbol";
-    std::fprintf(out, "Characters read: %" PRIu64 "\n", accounting.characters_read);
-    std::fprintf(out, "Symbols counted: %" PRId64 "\n", figures.symbols_counted);
-    std::fprintf(out, "Characters encoded as a space without being counted: %" PRIu64 "\n",
-                 accounting.uncounted_as_space);
-    std::fprintf(out, "Characters left out (no code): %" PRIu64 "\n", accounting.left_out);
-    std::fprintf(out, "Encoded bits: %" PRIu64 "\n", accounting.encoded_bits);
-    std::fprintf(out, "Distinct symbols: %d\n", figures.distinct_symbols);
-    print_figure(out, "Entropy", figures.entropy, 6, per_symbol);
-    print_figure(out, "Average code length", figures.average_length, 6, per_symbol);
-    print_figure(out, "Efficiency", figures.efficiency, 2, "%");
-    print_figure(out, "Redundancy", figures.redundancy, 6, per_symbol);
-    std::fputs("Fixed-length code: ", out);
-    if (figures.fixed_length) {
-        std::fprintf(out, "%d bits per symbol\n", *figures.fixed_length);
-    } else {
-        std::fputs("n/a\n", out);
+code_summary summary_of(const symbol_counts& counts, const symbol_codes& codes,
+                        const encode_result& measured, const build_record& record) {
+    code_summary summary;
+    summary.accounting = accounting_of(counts, codes, measured);
+    summary.compression_rate = compression_rate(measured);
+    summary.figures = figures_of(counts, codes);
+    summary.doubles = doubles_figures_of(record);
+    summary.counts = counts;
+    for (int position = 0; position < alphabet_size; ++position) {
+        if (const char* const code = codes.code[position]; code != nullptr) {
+            summary.code_lengths[static_cast<std::size_t>(position)] =
+                static_cast<int>(std::strlen(code));
+        }
     }
-    print_figure(out, "Kraft sum", figures.kraft_sum, 6, "");
-    std::fprintf(out, "Merges ordered by the doubles alone: %d\n", merges_decided_by_doubles);
-    std::fprintf(out,
-                 "\u03a3 count \u00d7 length + uncounted \u00d7 length(space) = encoded bits:\n"
-                 "    %" PRIu64 " + %" PRIu64 " \u00d7 %d %s %" PRIu64 "%s\n",
-                 accounting.counted_bits, accounting.uncounted_as_space,
-                 accounting.space_length.value_or(0), accounting.balances() ? "=" : "\u2260",
-                 accounting.encoded_bits,
-                 accounting.space_length ? "" : " (the space has no code)");
+    return summary;
+}
+
+namespace {
+
+std::string number_text(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string fixed6(double value) { return number_text("%.6f", value); }
+
+template <class Whole>
+std::string whole_text(Whole value) {
+    return std::to_string(value);
+}
+
+// Terms joined by " + ", as the playground shows a sum: past six terms, the first five and "…".
+std::string sum_text(const std::vector<std::string>& terms) {
+    std::string text;
+    const std::size_t shown = terms.size() > 6 ? 5 : terms.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        text.append(i == 0 ? "" : " + ").append(terms[i]);
+    }
+    return terms.size() > shown ? text + " + \u2026" : text;
+}
+
+// Adds the words of `text`, as they stand between its blanks.
+void add_words(wrapped_lines& lines, const std::string& text) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) {
+            lines.add(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+}
+
+// Prints `text` as one line wrapped at its blanks, its first word at the margin.
+void print_wrapped(std::FILE* out, int width, const std::string& text) {
+    const std::size_t first = text.find(' ');
+    wrapped_lines lines(out, width, text.substr(0, first), "    ");
+    if (first != std::string::npos) {
+        add_words(lines, text.substr(first + 1));
+    }
+}
+
+// One line "NAME: TEXT", wrapped at the blanks of both.
+void print_line(std::FILE* out, int width, const std::string& name, const std::string& text) {
+    print_wrapped(out, width, name + ": " + text);
+}
+
+// A figure that may have no value: "n/a".
+std::string value_or_na(const std::optional<double>& value, const char* format, const char* unit) {
+    return value ? number_text(format, *value) + unit : std::string("n/a");
+}
+
+}  // namespace
+
+void print_summary(std::FILE* out, const code_summary& summary, int width, summary_detail detail) {
+    // Each figure's value, or with formulas the whole working: formula = numbers = value.
+    const auto line = [&](const std::string& name, const std::string& value,
+                          const std::string& working) {
+        print_line(out, width, name, detail == summary_detail::formulas ? working : value);
+    };
+    const code_accounting& accounting = summary.accounting;
+    const code_figures& figures = summary.figures;
+    const char* const per_symbol = " bits per symbol";
+    const std::int64_t total = figures.symbols_counted;
+    const std::string n = whole_text(total);
+    // The terms of the sums, over the symbols counted (Kraft's over those with a code), in
+    // alphabet order.
+    std::vector<std::string> counts;
+    std::vector<std::string> entropy_terms;
+    std::vector<std::string> length_terms;
+    std::vector<std::string> kraft_terms;
+    for (int position = 0; position < alphabet_size; ++position) {
+        const std::int64_t count = summary.counts.occurrence[position];
+        const std::optional<int>& length = summary.code_lengths[static_cast<std::size_t>(position)];
+        if (length) {
+            kraft_terms.push_back("2^\u2212" + whole_text(*length));
+        }
+        if (count > 0) {
+            const std::string c = whole_text(count);
+            counts.push_back(c);
+            entropy_terms.push_back(c + "/" + n + " \u00d7 log2(" + n + "/" + c + ")");
+            if (length) {
+                length_terms.push_back(c + " \u00d7 " + whole_text(*length));
+            }
+        }
+    }
+    const std::string read = whole_text(accounting.characters_read);
+    const std::string space_length = whole_text(accounting.space_length.value_or(0));
+    const std::string none_counted = "n/a, since no symbol was counted";
+    const std::string read_less_counted = "read \u2212 N = " + read + " \u2212 " + n + " = ";
+
+    line("Characters read", read, read);
+    line("Symbols counted", n,
+         "N = \u03a3 count = " + (counts.empty() ? std::string() : sum_text(counts) + " = ") + n);
+    const std::string as_space = whole_text(accounting.uncounted_as_space);
+    line("Characters encoded as a space without being counted", as_space,
+         accounting.space_length ? read_less_counted + as_space
+                                 : as_space + ", since the space has no code");
+    const std::string left_out = whole_text(accounting.left_out);
+    line("Characters left out (no code)", left_out,
+         accounting.space_length ? left_out + ", since the space has a code"
+                                 : read_less_counted + left_out);
+    const std::string bits = whole_text(accounting.encoded_bits);
+    line("Encoded bits", bits,
+         "\u03a3 count \u00d7 length + uncounted \u00d7 length(space) = " +
+             whole_text(accounting.counted_bits) + " + " + as_space + " \u00d7 " + space_length +
+             (accounting.balances() ? " = " : " \u2260 ") + bits);
+    const std::string rate = fixed6(summary.compression_rate);
+    line("Compression rate", rate,
+         "100 \u2212 100 \u00d7 encoded bits / (8 \u00d7 characters read) = " +
+             (accounting.characters_read == 0
+                  ? rate + ", since no character was read"
+                  : "100 \u2212 100 \u00d7 " + bits + " / (8 \u00d7 " + read + ") = " + rate));
+    const std::string distinct = whole_text(figures.distinct_symbols);
+    line("Distinct symbols", distinct, "D = " + distinct);
+    const std::string entropy = value_or_na(figures.entropy, "%.6f", per_symbol);
+    line("Entropy", entropy,
+         "H = \u03a3 p \u00d7 log2(1/p), p = count / N: " +
+             (total == 0 ? none_counted : sum_text(entropy_terms) + " = " + entropy));
+    const std::string average = value_or_na(figures.average_length, "%.6f", per_symbol);
+    line("Average code length", average,
+         "L = \u03a3 count \u00d7 length / N = " +
+             (total == 0 ? none_counted
+                         : "(" + sum_text(length_terms) + ") / " + n + " = " +
+                               whole_text(accounting.counted_bits) + " / " + n + " = " + average));
+    const std::string efficiency = value_or_na(figures.efficiency, "%.2f", "%");
+    line("Efficiency", efficiency,
+         "H / L = " + (total == 0 ? none_counted
+                       : !figures.efficiency
+                           ? "n/a, since L is 0"
+                           : fixed6(*figures.entropy) + " / " + fixed6(*figures.average_length) +
+                                 " = " + efficiency));
+    const std::string redundancy = value_or_na(figures.redundancy, "%.6f", per_symbol);
+    line("Redundancy", redundancy,
+         "L \u2212 H = " + (total == 0 ? none_counted
+                                       : fixed6(*figures.average_length) + " \u2212 " +
+                                             fixed6(*figures.entropy) + " = " + redundancy));
+    const std::string fixed =
+        figures.fixed_length ? whole_text(*figures.fixed_length) + per_symbol : "n/a";
+    line("Fixed-length code", fixed,
+         "\u2308log2 D\u2309 = " +
+             (total == 0 ? none_counted : "\u2308log2 " + distinct + "\u2309 = " + fixed));
+    const std::string kraft = value_or_na(figures.kraft_sum, "%.6f", "");
+    line(
+        "Kraft sum", kraft,
+        "\u03a3 2^\u2212length = " + (kraft_terms.empty() ? "n/a, since no symbol has a code"
+                                                          : sum_text(kraft_terms) + " = " + kraft));
+    line("Merges ordered by the doubles alone", whole_text(summary.doubles.merges_decided),
+         whole_text(summary.doubles.merges_decided));
+    std::string changed;
+    for (const std::string& name : summary.doubles.codes_changed) {
+        changed.append(changed.empty() ? "" : ", ").append(name);
+    }
+    if (changed.empty()) {
+        changed = "none";
+    }
+    line("Codes changed by the doubles", changed, changed);
+    print_wrapped(out, width,
+                  "\u03a3 count \u00d7 length + uncounted \u00d7 length(space) = encoded bits:");
+    wrapped_lines numbers(out, width, "    ", "    ");
+    for (const std::string& piece :
+         {whole_text(accounting.counted_bits), std::string("+"), as_space, std::string("\u00d7"),
+          space_length, std::string(accounting.balances() ? "=" : "\u2260"), bits}) {
+        numbers.add(piece);
+    }
+    if (!accounting.space_length) {
+        for (const char* piece : {"(the", "space", "has", "no", "code)"}) {
+            numbers.add(piece);
+        }
+    }
 }
 
 }  // namespace huffman

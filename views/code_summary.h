@@ -16,12 +16,14 @@
 // out of the encoded text altogether.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
 
+#include "build_trace.h"
 #include "byte_sink.h"
 #include "encoded_file.h"
 #include "huffman_codes.h"
@@ -77,15 +79,37 @@ class counting_sink final : public byte_sink {
     std::atomic<std::uint64_t> taken_ = 0;
 };
 
-// Prints the accounting, the figures in the order of code_figures and the number of merges
-// that only the doubles ordered, one a line, "n/a" for a figure with no value, then the
-// identity with its numbers:
+// Everything the summary tells of one text and its code: where its bits come from, the rate
+// that the table prints beside them, the figures of the code, what the doubles did to the build,
+// and the counts and code lengths that the formulas add up.
+struct code_summary {
+    code_accounting accounting;
+    double compression_rate = 0.0;  // as print_compression_rate prints it
+    code_figures figures;
+    doubles_figures doubles;
+    symbol_counts counts;
+    std::array<std::optional<int>, alphabet_size> code_lengths;  // by alphabet_position
+};
+
+// The summary of a text with those counts and codes, which `measured` encoded and `record` built.
+code_summary summary_of(const symbol_counts& counts, const symbol_codes& codes,
+                        const encode_result& measured, const build_record& record);
+
+// How much the summary says of each figure: its value, or first its formula with this text's
+// numbers filled in, as a learner works it out by hand.
+enum class summary_detail { figures, formulas };
+
+// Prints the accounting, the compression rate, the figures in the order of code_figures, the
+// number of merges that only the doubles ordered and the codes they changed, one a line, "n/a"
+// for a figure with no value, then the identity with its numbers; every line at most `width`
+// columns, a longer one wrapped onto lines indented by four blanks:
 //
 //     Characters read: 9
 //     Symbols counted: 8
 //     Characters encoded as a space without being counted: 1
 //     Characters left out (no code): 0
 //     Encoded bits: 20
+//     Compression rate: 72.222222
 //     Distinct symbols: 5
 //     Entropy: 2.250000 bits per symbol
 //     Average code length: 2.250000 bits per symbol
@@ -94,9 +118,14 @@ class counting_sink final : public byte_sink {
 //     Fixed-length code: 3 bits per symbol
 //     Kraft sum: 1.000000
 //     Merges ordered by the doubles alone: 0
+//     Codes changed by the doubles: none
 //     Σ count × length + uncounted × length(space) = encoded bits:
 //         18 + 1 × 2 = 20
-void print_summary(std::FILE* out, const code_figures& figures, const code_accounting& accounting,
-                   int merges_decided_by_doubles);
+//
+// With summary_detail::formulas each figure's line gives its formula and numbers before its
+// value ("Efficiency: H / L = 2.250000 / 2.250000 = 100.00%"); a sum of more than six terms shows
+// its first five and "…".
+void print_summary(std::FILE* out, const code_summary& summary, int width,
+                   summary_detail detail = summary_detail::figures);
 
 }  // namespace huffman

@@ -61,11 +61,12 @@ nlohmann::ordered_json node_json(const letter_shape& tree, int index) {
         return nullptr;
     }
     const letter_shape_node& node = node_at(tree, index);
-    return {{"symbol", std::string(1, node.symbol)},
-            {"count", node.count},
-            {"rank", node.order},
-            {"left", node_json(tree, node.left)},
-            {"right", node_json(tree, node.right)}};
+    nlohmann::ordered_json drawn = symbol_json(node.symbol);
+    drawn.update({{"count", node.count},
+                  {"order", node.order},
+                  {"left", node_json(tree, node.left)},
+                  {"right", node_json(tree, node.right)}});
+    return drawn;
 }
 #endif
 
@@ -73,7 +74,7 @@ nlohmann::ordered_json node_json(const letter_shape& tree, int index) {
 
 void print_letters_text(std::FILE* out, const letter_shape& tree, int width) {
     if (tree.nodes.empty()) {
-        std::fputs("(no tree: no symbol was counted)\n", out);
+        std::fprintf(out, "(%s)\n", no_tree_text);
         return;
     }
     print_drawing(out, drawing_of(tree, 0, 0), width);
@@ -85,6 +86,8 @@ void print_letters_dot(std::FILE* out, const letter_shape& tree) {
     if (!tree.nodes.empty()) {
         int next_id = 1;
         print_below_dot(out, tree, 0, 0, next_id);
+    } else {
+        std::fprintf(out, "    n0 [shape=plaintext, label=\"%s\"];\n", no_tree_text);
     }
     std::fputs("}\n", out);
 }

@@ -23,7 +23,7 @@ void print_letters_text(std::FILE* out, const letter_shape& tree, int width);
 
 // Writes the tree as a Graphviz digraph laid out top-down, the left child on the left: one box
 // per node labelled with symbol, count and rank, edges labelled L and R. A tree of no node
-// gives a graph with no node.
+// gives a graph whose one node says so, as the text view does.
 void print_letters_dot(std::FILE* out, const letter_shape& tree);
 
 // The one of the two that `format` names.
@@ -31,7 +31,7 @@ void print_letter_view(std::FILE* out, view_format format, const letter_shape& t
                        int width = default_view_width);
 
 #ifdef HUFFMAN_JSON_VIEW
-// {"symbol", "count", "rank", "left", "right"} from the root down, null for no node.
+// {"name", "symbol", "count", "order", "left", "right"} from the root down, null for no node.
 nlohmann::ordered_json letters_json(const letter_shape& tree);
 #endif
 

@@ -91,7 +91,7 @@ void print_below_dot(std::FILE* out, const huffman_node* node, const build_recor
 void print_tree_text(std::FILE* out, const huffman_node* root, const build_record& record,
                      int width) {
     if (root == nullptr) {
-        std::fputs("(no tree: no symbol was counted)\n", out);
+        std::fprintf(out, "(%s)\n", no_tree_text);
         return;
     }
     std::fprintf(out, "Weights: counts out of %" PRId64 "\n", record.total);
@@ -106,6 +106,8 @@ void print_tree_dot(std::FILE* out, const huffman_node* root, const build_record
     if (root != nullptr) {
         int next_id = 1;
         print_below_dot(out, root, record, "", 0, next_id);
+    } else {
+        std::fprintf(out, "    n0 [shape=plaintext, label=\"%s\"];\n", no_tree_text);
     }
     std::fputs("}\n", out);
 }

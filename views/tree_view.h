@@ -28,7 +28,8 @@ void print_tree_text(std::FILE* out, const huffman_node* root, const build_recor
 
 // Writes the tree as a Graphviz digraph laid out top-down, the '0' child on the left: leaves as
 // boxes with symbol, count, weight and code, inner nodes with name, count and weight, edges
-// labelled with their code character. A root of nullptr gives a graph with no node.
+// labelled with their code character. A root of nullptr gives a graph whose one node says that
+// there is no tree, as the text view does.
 void print_tree_dot(std::FILE* out, const huffman_node* root, const build_record& record);
 
 // The one of the two that `format` names.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "view_text.h"
+
 namespace huffman {
 
 using json = nlohmann::ordered_json;
@@ -12,7 +14,13 @@ using json = nlohmann::ordered_json;
 namespace {
 
 json entry_json(const trace_entry& entry) {
-    return {{"name", entry.name}, {"count", entry.count}, {"weight", weight_json(entry.weight)}};
+    json drawn = {{"name", entry.name}};
+    if (entry.symbol != 0) {
+        drawn["symbol"] = std::string(1, entry.symbol);
+    }
+    drawn["count"] = entry.count;
+    drawn["weight"] = weight_json(entry.weight);
+    return drawn;
 }
 
 json entries_json(const std::vector<trace_entry>& entries) {
@@ -29,10 +37,8 @@ json optional_json(const std::optional<T>& value) {
 }
 
 json node_json(const huffman_node* node, const build_record& record, const std::string& code) {
-    const trace_entry entry = entry_of(record, node);
-    json drawn = entry_json(entry);
+    json drawn = entry_json(entry_of(record, node));
     if (node->letter != 0) {
-        drawn["symbol"] = std::string(1, node->letter);
         drawn["code"] = code;
         return drawn;
     }
@@ -45,15 +51,20 @@ json node_json(const huffman_node* node, const build_record& record, const std::
 
 json weight_json(double weight) { return std::isnan(weight) ? json(nullptr) : json(weight); }
 
+json symbol_json(char symbol) {
+    return {{"name", symbol_name(symbol)}, {"symbol", std::string(1, symbol)}};
+}
+
 json table_json(const std::vector<table_row>& rows) {
     json table = json::array();
     for (const table_row& row : rows) {
-        table.push_back({{"symbol", std::string(1, row.symbol)},
-                         {"ascii", row.ascii},
-                         {"count", row.count},
-                         {"frequency", weight_json(row.frequency)},
-                         {"order", row.order},
-                         {"code", row.code}});
+        json drawn = symbol_json(row.symbol);
+        drawn.update({{"ascii", row.ascii},
+                      {"count", row.count},
+                      {"frequency", weight_json(row.frequency)},
+                      {"order", row.order},
+                      {"code", row.code}});
+        table.push_back(std::move(drawn));
     }
     return table;
 }
@@ -74,7 +85,8 @@ json trace_json(const build_record& record) {
                           {"one", entry_json(merge.one)},
                           {"parent", entry_json(merge.parent)},
                           {"decided_by_doubles", merge.decided_by_doubles},
-                          {"disagreements", disagreements}});
+                          {"disagreements", disagreements},
+                          {"starred", merge.starred}});
     }
     return {{"total", record.total}, {"start", entries_json(record.leaves)}, {"merges", merges}};
 }
@@ -83,11 +95,12 @@ json tree_json(const huffman_node* root, const build_record& record) {
     return root == nullptr ? json(nullptr) : node_json(root, record, "");
 }
 
-json summary_json(const code_figures& figures, const code_accounting& accounting,
-                  int merges_decided_by_doubles) {
+json summary_json(const code_summary& summary) {
+    const code_figures& figures = summary.figures;
+    const code_accounting& accounting = summary.accounting;
     const json terms = {
         {"counted_bits", accounting.counted_bits},
-        {"uncounted", accounting.uncounted_as_space},
+        {"uncounted_as_space", accounting.uncounted_as_space},
         {"space_code_length", optional_json(accounting.space_length)},
         {"encoded_bits", accounting.encoded_bits},
         {"balances", accounting.balances()},
@@ -105,7 +118,8 @@ json summary_json(const code_figures& figures, const code_accounting& accounting
         {"redundancy", optional_json(figures.redundancy)},
         {"fixed_length_code", optional_json(figures.fixed_length)},
         {"kraft_sum", optional_json(figures.kraft_sum)},
-        {"merges_decided_by_doubles", merges_decided_by_doubles},
+        {"merges_decided_by_doubles", summary.doubles.merges_decided},
+        {"codes_changed_by_doubles", summary.doubles.codes_changed},
         {"accounting", terms},
     };
 }

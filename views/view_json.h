@@ -36,11 +36,19 @@ namespace huffman {
 // A double as the document holds it: a number, or null for a NaN.
 nlohmann::ordered_json weight_json(double weight);
 
-// [{"symbol", "ascii", "count", "frequency", "order", "code"}, ...] in the order given.
+// The names every document shares: "name" for a symbol as a reader sees it ("space", "E") or an
+// inner node's ("#3"), "symbol" for the character itself (" ", "E"), "order" for the rank by
+// descending frequency.
+
+// {"name", "symbol"} of a symbol.
+nlohmann::ordered_json symbol_json(char symbol);
+
+// [{"name", "symbol", "ascii", "count", "frequency", "order", "code"}, ...] in the order given.
 nlohmann::ordered_json table_json(const std::vector<table_row>& rows);
 
-// {"start": [entry...], "merges": [{"step", "before", "sorted", "exact_sorted", "zero", "one",
-// "parent", "decided_by_doubles", "disagreements"}...]}, entry = {"name", "count", "weight"}.
+// {"total", "start": [entry...], "merges": [{"step", "before", "sorted", "exact_sorted", "zero",
+// "one", "parent", "decided_by_doubles", "disagreements", "starred"}...]}, entry = {"name",
+// "symbol" (a leaf's only), "count", "weight"}.
 nlohmann::ordered_json trace_json(const build_record& record);
 
 // The node below `root`: {"name", "count", "weight", "zero", "one"} for an inner node,
@@ -48,9 +56,9 @@ nlohmann::ordered_json trace_json(const build_record& record);
 nlohmann::ordered_json tree_json(const huffman_node* root, const build_record& record);
 
 // Every figure of the summary by its snake_case name, null for one with no value, and
-// "accounting" with the terms of the identity.
-nlohmann::ordered_json summary_json(const code_figures& figures, const code_accounting& accounting,
-                                    int merges_decided_by_doubles);
+// "accounting" with the terms of the identity. The compression rate is the document's own, beside
+// the table, as the table prints it.
+nlohmann::ordered_json summary_json(const code_summary& summary);
 
 // Prints `document` indented by two blanks, then a line end.
 void print_json(std::FILE* out, const nlohmann::ordered_json& document);

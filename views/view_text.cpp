@@ -127,11 +127,10 @@ void draw_below(std::FILE* out, const drawn_node& node, int width, int depth,
     {
         wrapped_lines lines(out, width, line_start,
                             below + (node.children.empty() || cut_here ? "  " : "\u2502 "));
-        for (const std::string& piece : node.label) {
-            lines.add(piece);
-        }
-        if (cut_here) {
-            lines.add(continued);
+        // The mark of a cut goes with the label's last piece, so that it never wraps alone.
+        for (std::size_t i = 0; i < node.label.size(); ++i) {
+            const bool last = i + 1 == node.label.size();
+            lines.add(cut_here && last ? node.label[i] + " " + continued : node.label[i]);
         }
     }
     if (cut_here) {

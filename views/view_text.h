@@ -15,6 +15,11 @@ enum class view_format { text, dot };
 
 // The width of the views when nothing else sets it: that of a classic terminal.
 constexpr int default_view_width = 80;
+// The narrowest width at which every line of every view holds: the summary's labels wrap at
+// their blanks, but a trace's entry and note pieces (a parent's name, count and weight, a
+// fraction of counts of ten digits) and a leaf's code of 26 bits do not break.
+constexpr int least_view_width = 40;
+static_assert(least_view_width <= default_view_width);
 
 // The symbol as a reader sees it: "space" for the space, the letter itself otherwise.
 std::string symbol_name(char symbol);
@@ -25,6 +30,10 @@ std::string weight_text(double weight);
 
 // A weight to 17 significant digits, enough to tell any two doubles apart; "nan" as above.
 std::string exact_weight_text(double weight);
+
+// What a drawing of a tree says when there is no tree, the text having no symbol: the text
+// views print it in parentheses, the dot graphs as their one node.
+inline constexpr char no_tree_text[] = "no tree: no symbol was counted";
 
 // A code as a reader sees it: "(empty)" for the code of a tree's only leaf.
 const char* shown_code(const char* code);

@@ -75,16 +75,17 @@ double number_of(const json& value) { return value.is_null() ? std::nan("") : va
 
 bool same_double(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// The rows of the document's table, by symbol.
+std::string name_of_symbol(const std::string& symbol) { return symbol == " " ? "space" : symbol; }
+
+// The rows of the document's table, by symbol, each named as the trees name its leaf.
 std::map<std::string, json> rows_by_symbol(const json& document) {
     std::map<std::string, json> rows;
     for (const json& row : document["table"]) {
+        EXPECT_EQ(row["name"], name_of_symbol(row["symbol"]));
         rows[row["symbol"].get<std::string>()] = row;
     }
     return rows;
 }
-
-std::string name_of_symbol(const std::string& symbol) { return symbol == " " ? "space" : symbol; }
 
 // The table, row by row, as -qa1 prints it.
 std::string table_as_printed(const json& document) {
@@ -198,7 +199,8 @@ void expect_the_merges_build_the_tables_codes(const json& document, bool search_
     }
     EXPECT_EQ(names_in(trace["start"]), leaves);
     for (const json& leaf : trace["start"]) {
-        const json& row = rows.at(leaf["name"] == "space" ? " " : leaf["name"].get<std::string>());
+        const json& row = rows.at(leaf["symbol"].get<std::string>());
+        EXPECT_EQ(leaf["name"], row["name"]);
         EXPECT_EQ(leaf["count"], row["count"]) << leaf["name"];
         EXPECT_TRUE(same_double(number_of(leaf["weight"]), number_of(row["frequency"])))
             << leaf["name"];
@@ -317,9 +319,10 @@ void expect_letter_is(const json& letter, const std::vector<search_node>& nodes,
     const search_node& expected = nodes[static_cast<std::size_t>(at)];
     const std::string symbol = letter["symbol"];
     ASSERT_EQ(symbol, std::string(1, expected.symbol));
+    EXPECT_EQ(letter["name"], name_of_symbol(symbol));
     ASSERT_EQ(rows.count(symbol), 1u) << symbol;
     EXPECT_EQ(letter["count"], rows.at(symbol)["count"]) << symbol;
-    EXPECT_EQ(letter["rank"], rows.at(symbol)["order"]) << symbol;
+    EXPECT_EQ(letter["order"], rows.at(symbol)["order"]) << symbol;
     expect_letter_is(letter["left"], nodes, expected.left, rows, in_order);
     in_order += symbol;
     expect_letter_is(letter["right"], nodes, expected.right, rows, in_order);
@@ -377,7 +380,7 @@ void expect_the_summary_accounts_for_every_bit(const json& document, const std::
                          static_cast<double>(counted_bits) / static_cast<double>(counted));
     }
     EXPECT_EQ(accounting["counted_bits"], counted_bits);
-    EXPECT_EQ(accounting["uncounted"], space_length ? uncounted : 0);
+    EXPECT_EQ(accounting["uncounted_as_space"], space_length ? uncounted : 0);
     EXPECT_EQ(accounting["space_code_length"], space_length ? json(*space_length) : json());
     EXPECT_EQ(accounting["encoded_bits"], bits);
     EXPECT_EQ(accounting["balances"], true);
@@ -408,7 +411,7 @@ std::string trace_from(const json& trace) {
     }
     text += trace["start"].empty() ? " none\n" : "\n";
     for (const json& merge : trace["merges"]) {
-        const std::vector<std::string> marked = merge["decided_by_doubles"];
+        const std::vector<std::string> marked = merge["starred"];
         text += "Merge " + std::to_string(merge["step"].get<int>()) + ":";
         for (std::size_t i = 0; i < merge["sorted"].size(); ++i) {
             const json& entry = merge["sorted"][i];
@@ -509,7 +512,7 @@ void letter_lines(const json& node, const std::string& prefix, const std::string
     text += branch +
             (node["symbol"] == " " ? std::string("space") : node["symbol"].get<std::string>()) +
             ": count " + std::to_string(node["count"].get<long long>()) + ", rank " +
-            std::to_string(node["rank"].get<int>()) + "\n";
+            std::to_string(node["order"].get<int>()) + "\n";
     const bool right = !node["right"].is_null();
     if (!node["left"].is_null()) {
         letter_lines(node["left"], prefix + (right ? "│    " : "     "),
@@ -541,7 +544,16 @@ std::string figure_line(const char* name, const json& value, const char* format,
     return text;
 }
 
-std::string summary_from(const json& summary) {
+std::string changed_names(const json& names) {
+    std::string text;
+    for (const json& name : names) {
+        text += (text.empty() ? "" : ", ") + name.get<std::string>();
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string summary_from(const json& document) {
+    const json& summary = document["summary"];
     const auto whole = [&](const char* name, const char* key) {
         return std::string(name) + ": " + std::to_string(summary[key].get<long long>()) + "\n";
     };
@@ -551,7 +563,9 @@ std::string summary_from(const json& summary) {
            whole("Symbols counted", "symbols_counted") +
            whole("Characters encoded as a space without being counted", "uncounted_as_space") +
            whole("Characters left out (no code)", "left_out") +
-           whole("Encoded bits", "encoded_bits") + whole("Distinct symbols", "distinct_symbols") +
+           whole("Encoded bits", "encoded_bits") +
+           figure_line("Compression rate", document["compression_rate"], "%.6f", "") +
+           whole("Distinct symbols", "distinct_symbols") +
            figure_line("Entropy", summary["entropy"], "%.6f", " bits per symbol") +
            figure_line("Average code length", summary["average_code_length"], "%.6f",
                        " bits per symbol") +
@@ -564,9 +578,10 @@ std::string summary_from(const json& summary) {
                               " bits per symbol")) +
            figure_line("Kraft sum", summary["kraft_sum"], "%.6f", "") +
            whole("Merges ordered by the doubles alone", "merges_decided_by_doubles") +
-           "Σ count × length + uncounted × length(space) = encoded bits:\n    " +
+           "Codes changed by the doubles: " + changed_names(summary["codes_changed_by_doubles"]) +
+           "\n" + "Σ count × length + uncounted × length(space) = encoded bits:\n    " +
            std::to_string(accounting["counted_bits"].get<long long>()) + " + " +
-           std::to_string(accounting["uncounted"].get<long long>()) + " × " +
+           std::to_string(accounting["uncounted_as_space"].get<long long>()) + " × " +
            std::to_string(space.is_null() ? 0 : space.get<int>()) +
            (accounting["balances"].get<bool>() ? " = " : " ≠ ") +
            std::to_string(accounting["encoded_bits"].get<long long>()) +
@@ -578,8 +593,7 @@ std::string summary_from(const json& summary) {
 // pairs.
 std::string text_views_from(const json& document, bool search_tree) {
     return trace_from(document["trace"]) + "\n" + tree_from(document) + "\n" +
-           (search_tree ? letters_from(document["letters"]) + "\n" : "") +
-           summary_from(document["summary"]);
+           (search_tree ? letters_from(document["letters"]) + "\n" : "") + summary_from(document);
 }
 
 std::string notes_reduced(const std::string& views) {
@@ -634,6 +648,12 @@ TEST_F(views_json, holds_to_the_table_the_encoded_file_and_the_schema_and_the_te
             EXPECT_EQ(document["program"], std::filesystem::path(program).filename().string());
             EXPECT_EQ(table.substr(0, table.rfind("Compression rate: ")),
                       table_as_printed(document));
+            // The rate that -qa1 prints under it, which the document holds from the counts.
+            char rate[64];
+            std::snprintf(rate, sizeof rate, "Compression rate: %f\n",
+                          document["compression_rate"].get<double>());
+            EXPECT_TRUE(table.ends_with(rate)) << table;
+            EXPECT_EQ(document["document"], "views");
             EXPECT_TRUE(encoded_with(document, t.text) == encoded) << "other bits";
             std::set<std::string> leaves;
             if (!document["tree"].is_null()) {
@@ -678,13 +698,20 @@ TEST_F(views_json, a_view_option_limits_the_document_to_the_table_and_that_view)
     } cases[] = {
         {treecoder,
          {"--json"},
-         {"program", "total", "table", "trace", "tree", "letters", "summary"}},
-        {tablecoder, {"--json"}, {"program", "total", "table", "trace", "tree", "summary"}},
-        {tablecoder, {"--json", "--trace"}, {"program", "total", "table", "trace"}},
-        {treecoder, {"--json", "--summary"}, {"program", "total", "table", "summary"}},
+         {"document", "program", "total", "table", "compression_rate", "trace", "tree", "letters",
+          "summary"}},
+        {tablecoder,
+         {"--json"},
+         {"document", "program", "total", "table", "compression_rate", "trace", "tree", "summary"}},
+        {tablecoder,
+         {"--json", "--trace"},
+         {"document", "program", "total", "table", "compression_rate", "trace"}},
         {treecoder,
-         {"--tree=dot", "--json", "--letters"},
-         {"program", "total", "table", "tree", "letters"}},
+         {"--json", "--summary"},
+         {"document", "program", "total", "table", "compression_rate", "summary"}},
+        {treecoder,
+         {"--tree", "--json", "--letters"},
+         {"document", "program", "total", "table", "compression_rate", "tree", "letters"}},
     };
     std::map<std::string, json> whole;
     for (const std::string& program : programs) {

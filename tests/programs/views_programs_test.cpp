@@ -133,7 +133,8 @@ TEST_F(views_end_to_end, views_read_the_default_input_and_fail_as_a_run_does) {
         {tablecoder,
          {"--letters"},
          "",
-         "tablecoder: unknown option '--letters' (see 'tablecoder --help')\n",
+         "tablecoder: only treecoder keeps its counts in a letter search tree, for --letters to "
+         "draw; tablecoder keeps them in a table of 27 rows (see 'tablecoder --help')\n",
          2},
         {treecoder,
          {"--tree=svg"},
@@ -247,20 +248,22 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
         {"sample", sample_text()},
         {"equal_counts", equal_counts},
         {"worked_example", " AENT ET"},
+        // Codes of 26 bits, and counts of six digits.
+        {"fibonacci_counts", fibonacci_text()},
     };
     for (const auto& t : texts) {
         input(t.text);
         for (const std::string& program : programs) {
-            std::vector<std::string> options = {"--trace", "--tree", "--summary"};
+            std::vector<std::string> options = {"--trace", "--trace=before", "--tree", "--summary",
+                                                "--summary=formulas"};
             if (program == treecoder) {
                 options.emplace_back("--letters");
             }
             for (const std::string& option : options) {
                 const std::string what =
                     std::string(t.name).append(" ").append(program).append(" ").append(option);
-                // The summary's lines are fixed, all within 80 columns; the rest fit any width.
-                for (const int width :
-                     option == "--summary" ? std::vector<int>{80} : std::vector<int>{80, 50}) {
+                // Down to the narrowest width accepted, where the summary wraps too.
+                for (const int width : {80, 50, 40}) {
                     // Standard output is a file here: 80 columns unless --width says otherwise.
                     std::vector<std::string> arguments = {option, "input.txt"};
                     if (width != 80) {
@@ -277,10 +280,15 @@ TEST_F(views_end_to_end, every_view_fits_80_columns_and_says_all_that_the_unboun
                             << line;
                     }
                     const std::string whole = view(program, {option, unbounded, "input.txt"});
-                    if (option == "--trace") {
+                    if (option.starts_with("--trace")) {
                         EXPECT_EQ(joined_trace(fitted), whole) << what;
-                    } else if (option == "--summary") {
-                        EXPECT_EQ(fitted, whole) << what;
+                    } else if (option.starts_with("--summary")) {
+                        // The identity's numbers stand on a line of their own, indented as a
+                        // wrapped line is.
+                        EXPECT_EQ(joined_trace(fitted), joined_trace(whole)) << what;
+                        if (width == 80 && option == "--summary") {
+                            EXPECT_EQ(fitted, whole) << what;  // the figures fit 80 columns
+                        }
                     } else {
                         EXPECT_EQ(whole_drawing(fitted), whole_drawing(whole)) << what << "\n"
                                                                                << fitted;
@@ -348,6 +356,9 @@ TEST_F(views_on_a_terminal, take_the_terminals_width_unless_one_is_asked_for) {
                   on_file({"--trace", "--tree", width, "input.txt"}))
             << columns;
     }
+    // A terminal narrower than the narrowest width gets that width, and wraps the rest itself.
+    EXPECT_EQ(on_terminal(dir(), {"--trace", "input.txt"}, 30),
+              on_file({"--trace", "--width=40", "input.txt"}));
     // --width wins over the terminal's.
     EXPECT_EQ(on_terminal(dir(), {"--trace", "--width=90", "input.txt"}, 60),
               on_file({"--trace", "--width=90", "input.txt"}));

@@ -28,7 +28,8 @@ struct rendering {
     std::string program;
     std::string option;
     // The nodes of the tree drawn, from the number of its symbols: tablecoder's Huffman tree
-    // has a leaf for each of the 27 rows, treecoder's for each symbol counted.
+    // has a leaf for each of the 27 rows, treecoder's for each symbol counted; where there is no
+    // tree, the one node that says so.
     std::size_t (*nodes)(std::size_t distinct);
 };
 
@@ -36,9 +37,9 @@ using views_render = in_scratch_dir;
 
 TEST_F(views_render, dot_draws_every_node_and_edge_without_a_warning) {
     const rendering renderings[] = {
-        {treecoder, "--tree=dot", [](std::size_t n) { return n == 0 ? 0 : 2 * n - 1; }},
+        {treecoder, "--tree=dot", [](std::size_t n) { return n == 0 ? 1 : 2 * n - 1; }},
         {tablecoder, "--tree=dot", [](std::size_t) -> std::size_t { return 2 * 27 - 1; }},
-        {treecoder, "--letters=dot", [](std::size_t n) { return n; }},
+        {treecoder, "--letters=dot", [](std::size_t n) { return n == 0 ? 1 : n; }},
     };
     for (const view_text& t : view_texts()) {
         write_file(dir() / "input.txt", t.text);
@@ -54,7 +55,10 @@ TEST_F(views_render, dot_draws_every_node_and_edge_without_a_warning) {
             EXPECT_EQ(svg.err, "") << what;
             const std::size_t nodes = r.nodes(distinct);
             EXPECT_EQ(occurrences(svg.out, "class=\"node\""), nodes) << what;
-            EXPECT_EQ(occurrences(svg.out, "class=\"edge\""), nodes == 0 ? 0 : nodes - 1) << what;
+            const bool no_tree = distinct == 0 && r.program == treecoder;
+            EXPECT_EQ(occurrences(svg.out, "class=\"edge\""), no_tree ? 0 : nodes - 1) << what;
+            EXPECT_EQ(occurrences(svg.out, "no tree: no symbol was counted"), no_tree ? 1 : 0)
+                << what;
         }
     }
 }

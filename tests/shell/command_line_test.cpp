@@ -38,10 +38,11 @@ std::string summary_of(const command_line& line) {
     out += s.answer ? " a" + std::to_string(*s.answer) : "";
     out += s.decode ? (*s.decode ? " y" : " n") : "";
     out += s.quiet ? " q" : "";
-    out += s.trace ? " trace" : "";
+    out += s.trace ? (*s.trace == trace_lists::before_and_sorted ? " trace=before" : " trace") : "";
     out += s.tree ? (*s.tree == view_format::dot ? " tree=dot" : " tree=text") : "";
     out += s.letters ? (*s.letters == view_format::dot ? " letters=dot" : " letters=text") : "";
-    out += s.summary ? " summary" : "";
+    out += s.summary ? (*s.summary == summary_detail::formulas ? " summary=formulas" : " summary")
+                     : "";
     out += s.json ? " json" : "";
     out += s.width ? " width" + std::to_string(*s.width) : "";
     out += s.decode_with ? " decode-with=" + *s.decode_with : "";
@@ -82,7 +83,9 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"-j", "0"}, "IronHeel.txt -> IronHeel.encoded.txt j0"},
         {{"--threads=8", "--progress"}, "IronHeel.txt -> IronHeel.encoded.txt j8 progress"},
         {{"--no-progress"}, "IronHeel.txt -> IronHeel.encoded.txt no-progress"},
-        {{"--trace", "--width=20"}, "IronHeel.txt -> IronHeel.encoded.txt trace width20"},
+        {{"--trace", "--width=40"}, "IronHeel.txt -> IronHeel.encoded.txt trace width40"},
+        {{"--trace=before", "--summary=formulas"},
+         "IronHeel.txt -> IronHeel.encoded.txt trace=before summary=formulas"},
         {{"--width", "10000", "--trace"}, "IronHeel.txt -> IronHeel.encoded.txt trace width10000"},
         // The operand of --decode-with is the bits, standard input when there is none.
         {{"--decode-with=t.txt"}, "- -> IronHeel.encoded.txt stdin decode-with=t.txt"},
@@ -113,7 +116,14 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"-x"}, treecoder, "unknown option '-x'"},
         {{"--bogus"}, treecoder, "unknown option '--bogus'"},
         {{"--bogus=3"}, treecoder, "unknown option '--bogus'"},
-        {{"--letters"}, tablecoder, "unknown option '--letters'"},
+        {{"--letters"},
+         tablecoder,
+         "only treecoder keeps its counts in a letter search tree, for --letters to draw; "
+         "tablecoder keeps them in a table of 27 rows"},
+        {{"--lett=dot"},
+         tablecoder,
+         "only treecoder keeps its counts in a letter search tree, for --letters to draw; "
+         "tablecoder keeps them in a table of 27 rows"},
         {{"--quiet", "-xq"}, treecoder, "unknown option '-x'"},  // in the middle of a bundle
         {{"-qx"}, treecoder, "unknown option '-x'"},
         {{"book.txt", "-x"}, treecoder, "unknown option '-x'"},  // after an operand
@@ -145,9 +155,23 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"--tree=svg"}, treecoder, "invalid format 'svg': choose text or dot"},
         {{"-j", "many"}, treecoder, "invalid thread count 'many': 0 to 1024"},
         {{"-j", "-2"}, treecoder, "invalid thread count '-2': 0 to 1024"},
-        {{"--width=19"}, treecoder, "invalid width '19': 20 to 10000 columns"},
-        {{"--width=10001"}, tablecoder, "invalid width '10001': 20 to 10000 columns"},
-        {{"--width=wide"}, treecoder, "invalid width 'wide': 20 to 10000 columns"},
+        {{"--width=39"}, treecoder, "invalid width '39': 40 to 10000 columns"},
+        {{"--width=10001"}, tablecoder, "invalid width '10001': 40 to 10000 columns"},
+        {{"--width=wide"}, treecoder, "invalid width 'wide': 40 to 10000 columns"},
+        {{"--trace=after"},
+         treecoder,
+         "invalid trace 'after': give --trace, or --trace=before for the lists before each sort "
+         "too"},
+        {{"--json", "--tree=dot"},
+         treecoder,
+         "--json gives the trees as JSON, not as dot graphs: give --tree without =dot"},
+        {{"--letters=dot", "--json"},
+         treecoder,
+         "--json gives the trees as JSON, not as dot graphs: give --letters without =dot"},
+        {{"--summary=all"},
+         tablecoder,
+         "invalid summary 'all': give --summary, or --summary=formulas for the working of each "
+         "figure"},
         {{"--decode-with=t.txt", "--summary"},
          tablecoder,
          "--decode-with prints the decoded text, not the views"},

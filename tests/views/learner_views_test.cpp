@@ -121,9 +121,11 @@ TEST(tree_view, trees_of_one_leaf_and_of_none) {
          "    label=\"Weights: counts out of 4\";\n    labelloc=t;\n"
          "    n0 [shape=box, label=\"A\\ncount 4\\nweight 1.000000\\ncode (empty)\"];\n}\n"},
         {"1984.\n", view_format::text, "(no tree: no symbol was counted)\n"},
+        // The graph says what the text says, not only "counts out of 0".
         {"1984.\n", view_format::dot,
          "digraph huffman_tree {\n    ordering=out;\n"
-         "    label=\"Weights: counts out of 0\";\n    labelloc=t;\n}\n"},
+         "    label=\"Weights: counts out of 0\";\n    labelloc=t;\n"
+         "    n0 [shape=plaintext, label=\"no tree: no symbol was counted\"];\n}\n"},
     };
     for (const auto& c : cases) {
         const coded_text<letter_root> coded = code_text<letter_root>(c.text);
@@ -188,6 +190,31 @@ TEST(build_trace, worked_example_shows_counts_each_sort_and_which_entry_goes_lef
               "Merge 4: #2 4 0.500000, #3 4 0.500000 -> 0: #3, 1: #2, parent #4 8 1.000000\n");
 }
 
+// With the lists before each sort, the exchange sort's moves can be followed by hand: in merge 3
+// the new #2 stands last, and bringing it to the front sends the space to the end.
+TEST(build_trace, the_lists_before_each_sort_show_what_the_sort_moved) {
+    const coded_text<letter_root> coded = code_text<letter_root>(worked_example);
+    EXPECT_EQ(printed([&](std::FILE* out) {
+                  print_trace(out, coded.record, default_view_width,
+                              trace_lists::before_and_sorted);
+              }),
+              "Weights: counts out of 8 (each entry: name, count, weight)\n"
+              "Leaves: space 2 0.250000, A 1 0.125000, E 2 0.250000, N 1 0.125000, T 2 0.250000\n"
+              "Merge 1, before the sort: space 2 0.250000, A 1 0.125000, E 2 0.250000,\n"
+              "    N 1 0.125000, T 2 0.250000\n"
+              "Merge 1: space 2 0.250000, E 2 0.250000, T 2 0.250000, N 1 0.125000,\n"
+              "    A 1 0.125000 -> 0: A, 1: N, parent #1 2 0.250000\n"
+              "Merge 2, before the sort: space 2 0.250000, E 2 0.250000, T 2 0.250000,\n"
+              "    #1 2 0.250000\n"
+              "Merge 2: space 2 0.250000, E 2 0.250000, T 2 0.250000, #1 2 0.250000 -> 0: #1,\n"
+              "    1: T, parent #2 4 0.500000\n"
+              "Merge 3, before the sort: space 2 0.250000, E 2 0.250000, #2 4 0.500000\n"
+              "Merge 3: #2 4 0.500000, E 2 0.250000, space 2 0.250000 -> 0: space, 1: E,\n"
+              "    parent #3 4 0.500000\n"
+              "Merge 4, before the sort: #2 4 0.500000, #3 4 0.500000\n"
+              "Merge 4: #2 4 0.500000, #3 4 0.500000 -> 0: #3, 1: #2, parent #4 8 1.000000\n");
+}
+
 TEST(build_trace, fewer_than_two_leaves_make_no_merge_line) {
     EXPECT_EQ(trace_of<letter_root>(""),
               "Weights: counts out of 0 (each entry: name, count, weight)\nLeaves: none\n");
@@ -213,16 +240,19 @@ TEST(build_trace, tablecoder_starts_from_all_27_rows_and_merges_26_times) {
 }
 
 // "noughts and ones,": #4 = H + #3 = 1/17 + 2/17 in doubles is one step below the double of
-// 3/17, so merge 6 puts N (3/17) before #4, where the counts, equal, would keep #4 first.
+// 3/17, so merge 6 puts N (3/17) before #4, where the counts, equal, would keep #4 first. The
+// space keeps its index, yet it too stands before #4 by the doubles alone: it is marked, and the
+// note gives that pair as well, #4's sum once.
 TEST(build_trace, an_order_that_only_the_doubles_decide_is_marked_and_explained) {
     const std::string trace = trace_of<letter_root>("noughts and ones,");
     EXPECT_NE(
-        trace.find("Merge 6: #5 4 0.235294, space 3 0.176471, N 3 0.176471*, #4 3 0.176471*,\n"
+        trace.find("Merge 6: #5 4 0.235294, space 3 0.176471*, N 3 0.176471*, #4 3 0.176471*,\n"
                    "    #1 2 0.117647, S 2 0.117647 -> 0: S, 1: #1, parent #6 4 0.235294\n"
-                   "    * ordered by the doubles alone: N 0.17647058823529413 > #4\n"
+                   "    * ordered by the doubles alone: space 0.17647058823529413 > #4\n"
                    "      0.1764705882352941, but 3/17 = 3/17; in doubles #4 = H\n"
                    "      0.058823529411764705 + #3 0.11764705882352941 = 0.1764705882352941, not\n"
-                   "      the double of 3/17, 0.17647058823529413\n"),
+                   "      the double of 3/17, 0.17647058823529413; N 0.17647058823529413 > #4\n"
+                   "      0.1764705882352941, but 3/17 = 3/17\n"),
         std::string::npos)
         << trace;
 }
@@ -267,7 +297,8 @@ TEST(letter_view, an_empty_tree_says_so) {
     EXPECT_EQ(printed([&](std::FILE* out) {
                   print_letter_view(out, view_format::dot, letter_shape_of(coded.store));
               }),
-              "digraph letter_tree {\n    ordering=out;\n}\n");
+              "digraph letter_tree {\n    ordering=out;\n"
+              "    n0 [shape=plaintext, label=\"no tree: no symbol was counted\"];\n}\n");
 }
 
 // The texts on which doubles and exact counts may disagree: the examples of a learner who
@@ -343,6 +374,35 @@ std::vector<int> expect_flags_of_exact_replay(const build_record& record, const 
             }
         }
         EXPECT_EQ(merge.decided_by_doubles, misplaced) << name << " merge " << step;
+        // Why, in a flagged merge: every pair whose doubles and counts compare otherwise (a NaN
+        // compares as equal, as the sort sees it), and marked, every entry of such a pair too.
+        std::vector<std::pair<std::string, std::string>> pairs;
+        std::vector<std::string> starred;
+        for (std::size_t i = 0; i < live.size() && order != exact_order; ++i) {
+            bool in_a_pair = !misplaced.empty() && std::find(misplaced.begin(), misplaced.end(),
+                                                             live[i].name) != misplaced.end();
+            for (std::size_t j = 0; j < live.size(); ++j) {
+                const replayed& a = live[std::min(i, j)];
+                const replayed& b = live[std::max(i, j)];
+                const int by_weight = (a.weight > b.weight) - (b.weight > a.weight);
+                const int by_count = (a.count > b.count) - (b.count > a.count);
+                if (i != j && by_weight != by_count) {
+                    in_a_pair = true;
+                    if (i < j) {
+                        pairs.emplace_back(a.name, b.name);
+                    }
+                }
+            }
+            if (in_a_pair) {
+                starred.push_back(live[i].name);
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> recorded_pairs;
+        for (const entry_disagreement& d : merge.disagreements) {
+            recorded_pairs.emplace_back(d.first.name, d.second.name);
+        }
+        EXPECT_EQ(recorded_pairs, pairs) << name << " merge " << step;
+        EXPECT_EQ(merge.starred, starred) << name << " merge " << step;
         if (order != exact_order) {
             flagged.push_back(step);
         }
@@ -376,17 +436,73 @@ TEST(build_trace, the_flag_is_raised_on_exactly_the_merges_where_doubles_and_cou
     EXPECT_GT(flagged, 2);
 }
 
-template <class Store>
-std::string summary_of(const std::string& text) {
+// The codes of a build replayed from `record`'s leaves with the exchange sort on `heavier`, by
+// the leaves' names: each merge puts '0' before the codes of the last entry and '1' before those
+// of the one before it.
+template <class Heavier>
+std::map<std::string, std::string> replayed_codes(const build_record& record, Heavier heavier) {
+    std::vector<replayed> live;
+    std::map<std::string, std::vector<std::string>> leaves_below;
+    std::map<std::string, std::string> codes;
+    for (const trace_entry& leaf : record.leaves) {
+        live.push_back({leaf.name, leaf.count, leaf.weight});
+        leaves_below[leaf.name] = {leaf.name};
+        codes[leaf.name] = "";
+    }
+    for (int step = 1; live.size() > 1; ++step) {
+        exchange_sorted(live, heavier);
+        const replayed zero = live.back();
+        live.pop_back();
+        const replayed one = live.back();
+        const std::string parent = "p" + std::to_string(step);
+        for (const auto& [child, bit] : {std::pair{zero.name, '0'}, std::pair{one.name, '1'}}) {
+            for (const std::string& leaf : leaves_below[child]) {
+                codes[leaf].insert(codes[leaf].begin(), bit);
+                leaves_below[parent].push_back(leaf);
+            }
+        }
+        live.back() = {parent, zero.count + one.count, zero.weight + one.weight};
+    }
+    return codes;
+}
+
+// The symbols that the doubles gave other codes than the exact counts would are those of two
+// replays of the build, one on each.
+TEST(build_trace, the_codes_the_doubles_changed_are_those_an_exact_replay_gives_otherwise) {
+    std::vector<view_text> texts = tie_texts();
+    texts.push_back({"three_flagged_merges", "GOH NNNSAHSDNDNNHN  "});
+    int changed = 0;
+    for (const view_text& t : texts) {
+        for (const build_record& record :
+             {code_text<letter_root>(t.text).record, code_text<letter_table>(t.text).record}) {
+            const auto doubles = replayed_codes(
+                record, [](const replayed& a, const replayed& b) { return a.weight > b.weight; });
+            const auto exact = replayed_codes(
+                record, [](const replayed& a, const replayed& b) { return a.count > b.count; });
+            std::vector<std::string> differ;
+            for (int position = 0; position < alphabet_size; ++position) {
+                const std::string name = symbol_name(alphabet_symbol(position));
+                if (doubles.count(name) != 0 && doubles.at(name) != exact.at(name)) {
+                    differ.push_back(name);
+                }
+            }
+            EXPECT_EQ(doubles_figures_of(record).codes_changed, differ) << t.name;
+            changed += static_cast<int>(differ.size());
+        }
+    }
+    EXPECT_GT(changed, 0);  // not a vacuous agreement
+}
+
+template <class Store, summary_detail detail = summary_detail::figures>
+std::string summary_text_of(const std::string& text) {
     const coded_text<Store> coded = code_text<Store>(text);
     const symbol_codes codes = letter_codes(coded.store);
     // The text encoded by the literal encoder stands for the program's second pass.
     const encode_result encoded{coding_status::done, 8 * text.size(),
                                 encode_one_by_one(text, codes).size()};
     return printed([&](std::FILE* out) {
-        print_summary(out, figures_of(coded.counts, codes),
-                      accounting_of(coded.counts, codes, encoded),
-                      merges_decided_by_doubles(coded.record));
+        print_summary(out, summary_of(coded.counts, codes, encoded, coded.record),
+                      default_view_width, detail);
     });
 }
 
@@ -400,69 +516,135 @@ TEST(code_summary, exact_lines_and_the_figures_that_have_no_value) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"dyadic counts code at the entropy", summary_of<letter_root>, " AENT ET.",
+        {"dyadic counts code at the entropy", summary_text_of<letter_root>, " AENT ET.",
          "Characters read: 9\nSymbols counted: 8\n"
          "Characters encoded as a space without being counted: 1\n"
-         "Characters left out (no code): 0\nEncoded bits: 20\n"
+         "Characters left out (no code): 0\nEncoded bits: 20\nCompression rate: 72.222222\n"
          "Distinct symbols: 5\nEntropy: 2.250000 bits per symbol\n"
          "Average code length: 2.250000 bits per symbol\nEfficiency: 100.00%\n"
          "Redundancy: 0.000000 bits per symbol\nFixed-length code: 3 bits per symbol\n"
-         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\nCodes changed by the "
+         "doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    18 + 1 × 2 = 20\n"},
         // No blank: treecoder has no code for the space, so "." and "!" are left out.
-        {"treecoder leaves out what it would code as a space", summary_of<letter_root>,
+        {"treecoder leaves out what it would code as a space", summary_text_of<letter_root>,
          "HELLO.WORLD!",
          "Characters read: 12\nSymbols counted: 10\n"
          "Characters encoded as a space without being counted: 0\n"
-         "Characters left out (no code): 2\nEncoded bits: 27\n"
+         "Characters left out (no code): 2\nEncoded bits: 27\nCompression rate: 71.875000\n"
          "Distinct symbols: 7\nEntropy: 2.646439 bits per symbol\n"
          "Average code length: 2.700000 bits per symbol\nEfficiency: 98.02%\n"
          "Redundancy: 0.053561 bits per symbol\nFixed-length code: 3 bits per symbol\n"
-         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 2\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 2\nCodes changed by the "
+         "doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    27 + 0 × 0 = 27 (the space has no code)\n"},
-        {"one symbol has an empty code", summary_of<letter_root>, "aAaA",
+        {"one symbol has an empty code", summary_text_of<letter_root>, "aAaA",
          "Characters read: 4\nSymbols counted: 4\n"
          "Characters encoded as a space without being counted: 0\n"
-         "Characters left out (no code): 0\nEncoded bits: 0\n"
+         "Characters left out (no code): 0\nEncoded bits: 0\nCompression rate: 100.000000\n"
          "Distinct symbols: 1\nEntropy: 0.000000 bits per symbol\n"
          "Average code length: 0.000000 bits per symbol\nEfficiency: n/a\n"
          "Redundancy: 0.000000 bits per symbol\nFixed-length code: 0 bits per symbol\n"
-         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\nCodes changed by the "
+         "doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    0 + 0 × 0 = 0 (the space has no code)\n"},
-        {"one symbol among 27 rows has a code of one bit", summary_of<letter_table>, "aAaA",
+        {"one symbol among 27 rows has a code of one bit", summary_text_of<letter_table>, "aAaA",
          "Characters read: 4\nSymbols counted: 4\n"
          "Characters encoded as a space without being counted: 0\n"
-         "Characters left out (no code): 0\nEncoded bits: 4\n"
+         "Characters left out (no code): 0\nEncoded bits: 4\nCompression rate: 87.500000\n"
          "Distinct symbols: 1\nEntropy: 0.000000 bits per symbol\n"
          "Average code length: 1.000000 bits per symbol\nEfficiency: 0.00%\n"
          "Redundancy: 1.000000 bits per symbol\nFixed-length code: 0 bits per symbol\n"
-         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\nCodes changed by the "
+         "doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    4 + 0 × 2 = 4\n"},
-        {"no symbol and so no code", summary_of<letter_root>, "1984.\n",
+        {"no symbol and so no code", summary_text_of<letter_root>, "1984.\n",
          "Characters read: 6\nSymbols counted: 0\n"
          "Characters encoded as a space without being counted: 0\n"
-         "Characters left out (no code): 6\nEncoded bits: 0\n"
+         "Characters left out (no code): 6\nEncoded bits: 0\nCompression rate: 100.000000\n"
          "Distinct symbols: 0\nEntropy: n/a\nAverage code length: n/a\n"
          "Efficiency: n/a\nRedundancy: n/a\nFixed-length code: n/a\nKraft sum: n/a\n"
-         "Merges ordered by the doubles alone: 0\n"
+         "Merges ordered by the doubles alone: 0\nCodes changed by the doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    0 + 0 × 0 = 0 (the space has no code)\n"},
-        {"no symbol but 27 rows with codes", summary_of<letter_table>, "1984.\n",
+        {"no symbol but 27 rows with codes", summary_text_of<letter_table>, "1984.\n",
          "Characters read: 6\nSymbols counted: 0\n"
          "Characters encoded as a space without being counted: 6\n"
-         "Characters left out (no code): 0\nEncoded bits: 6\n"
+         "Characters left out (no code): 0\nEncoded bits: 6\nCompression rate: 87.500000\n"
          "Distinct symbols: 0\nEntropy: n/a\nAverage code length: n/a\n"
          "Efficiency: n/a\nRedundancy: n/a\nFixed-length code: n/a\nKraft sum: 1.000000\n"
-         "Merges ordered by the doubles alone: 0\n"
+         "Merges ordered by the doubles alone: 0\nCodes changed by the doubles: none\n"
          "Σ count × length + uncounted × length(space) = encoded bits:\n"
          "    0 + 6 × 1 = 6\n"},
+        // The working of each figure, as a learner does it by hand.
+        {"the formulas with the numbers of the text",
+         summary_text_of<letter_root, summary_detail::formulas>, " AENT ET.",
+         "Characters read: 9\n"
+         "Symbols counted: N = Σ count = 2 + 1 + 2 + 1 + 2 = 8\n"
+         "Characters encoded as a space without being counted: read − N = 9 − 8 = 1\n"
+         "Characters left out (no code): 0, since the space has a code\n"
+         "Encoded bits: Σ count × length + uncounted × length(space) = 18 + 1 × 2 = 20\n"
+         "Compression rate: 100 − 100 × encoded bits / (8 × characters read) = 100 − 100 ×\n"
+         "    20 / (8 × 9) = 72.222222\n"
+         "Distinct symbols: D = 5\n"
+         "Entropy: H = Σ p × log2(1/p), p = count / N: 2/8 × log2(8/2) + 1/8 × log2(8/1) +\n"
+         "    2/8 × log2(8/2) + 1/8 × log2(8/1) + 2/8 × log2(8/2) = 2.250000 bits per\n"
+         "    symbol\n"
+         "Average code length: L = Σ count × length / N = (2 × 2 + 1 × 3 + 2 × 2 + 1 × 3 +\n"
+         "    2 × 2) / 8 = 18 / 8 = 2.250000 bits per symbol\n"
+         "Efficiency: H / L = 2.250000 / 2.250000 = 100.00%\n"
+         "Redundancy: L − H = 2.250000 − 2.250000 = 0.000000 bits per symbol\n"
+         "Fixed-length code: ⌈log2 D⌉ = ⌈log2 5⌉ = 3 bits per symbol\n"
+         "Kraft sum: Σ 2^−length = 2^−2 + 2^−3 + 2^−2 + 2^−3 + 2^−2 = 1.000000\n"
+         "Merges ordered by the doubles alone: 0\nCodes changed by the doubles: none\n"
+         "Σ count × length + uncounted × length(space) = encoded bits:\n"
+         "    18 + 1 × 2 = 20\n"},
+        {"the formulas of figures that have no value",
+         summary_text_of<letter_root, summary_detail::formulas>, "1984.\n",
+         "Characters read: 6\n"
+         "Symbols counted: N = Σ count = 0\n"
+         "Characters encoded as a space without being counted: 0, since the space has no\n"
+         "    code\n"
+         "Characters left out (no code): read − N = 6 − 0 = 6\n"
+         "Encoded bits: Σ count × length + uncounted × length(space) = 0 + 0 × 0 = 0\n"
+         "Compression rate: 100 − 100 × encoded bits / (8 × characters read) = 100 − 100 ×\n"
+         "    0 / (8 × 6) = 100.000000\n"
+         "Distinct symbols: D = 0\n"
+         "Entropy: H = Σ p × log2(1/p), p = count / N: n/a, since no symbol was counted\n"
+         "Average code length: L = Σ count × length / N = n/a, since no symbol was counted\n"
+         "Efficiency: H / L = n/a, since no symbol was counted\n"
+         "Redundancy: L − H = n/a, since no symbol was counted\n"
+         "Fixed-length code: ⌈log2 D⌉ = n/a, since no symbol was counted\n"
+         "Kraft sum: Σ 2^−length = n/a, since no symbol has a code\n"
+         "Merges ordered by the doubles alone: 0\nCodes changed by the doubles: none\n"
+         "Σ count × length + uncounted × length(space) = encoded bits:\n"
+         "    0 + 0 × 0 = 0 (the space has no code)\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.summary(c.text), c.expected) << c.name;
+    }
+}
+
+// A flagged merge need not change a code: in "HELLO.WORLD!" a later sort undoes what the doubles
+// did, in "noughts and ones," it does not. The summary says which, as an exact replay finds.
+TEST(code_summary, says_which_codes_the_doubles_changed) {
+    const struct {
+        const char* text;
+        const char* merges;
+        const char* changed;
+    } cases[] = {
+        {"HELLO.WORLD!", "Merges ordered by the doubles alone: 2\n",
+         "Codes changed by the doubles: none\n"},
+        {"noughts and ones,", "Merges ordered by the doubles alone: 2\n",
+         "Codes changed by the doubles: space, E, G, H, N\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string summary = summary_text_of<letter_root>(c.text);
+        EXPECT_NE(summary.find(std::string(c.merges) + c.changed), std::string::npos) << summary;
     }
 }
 
