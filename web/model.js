@@ -7,7 +7,6 @@
 // redoes a step of the coding, so the page cannot disagree with the programs.
 // The name an entry of the build gives a symbol: "space" or the capital letter.
 export const nameOfSymbol = (symbol) => (symbol === " " ? "space" : symbol);
-const symbolOfName = (name) => (name === "space" ? " " : name);
 
 // JSON has no NaN: a weight that is not a number (tablecoder's on a text with no symbol) is null.
 const weightOf = (raw) => (raw === null || raw === undefined ? NaN : Number(raw));
@@ -17,6 +16,14 @@ function entryOf(raw) {
         throw new Error("an entry without a name");
     }
     return { name: raw.name, count: Number(raw.count), weight: weightOf(raw.weight) };
+}
+
+// A symbol as the documents give it, by its character; the name is the page's own, from it.
+function symbolOf(raw) {
+    if (typeof raw?.symbol !== "string" || raw.symbol.length !== 1) {
+        throw new Error("a row without its symbol");
+    }
+    return raw.symbol;
 }
 
 function nodeOf(raw) {
@@ -31,7 +38,7 @@ function nodeOf(raw) {
             throw new Error(`inner node ${node.name} lacks a child`);
         }
     } else {
-        node.symbol = symbolOfName(raw.symbol ?? raw.name);
+        node.symbol = symbolOf(raw);
         node.code = String(raw.code ?? "");
     }
     return node;
@@ -41,24 +48,46 @@ function lettersNodeOf(raw) {
     if (raw === null || raw === undefined) {
         return null;
     }
-    const symbol = symbolOfName(String(raw.symbol));
-    return { name: nameOfSymbol(symbol), symbol, count: Number(raw.count), rank: Number(raw.rank),
+    const symbol = symbolOf(raw);
+    return { name: nameOfSymbol(symbol), symbol, count: Number(raw.count), order: Number(raw.order),
              left: lettersNodeOf(raw.left), right: lettersNodeOf(raw.right) };
 }
 
-// The figures of the summary apart from the accounting of the bits, which is a record of its own.
-function summaryOf({ accounting = null, ...figures }) {
-    return { figures, accounting };
+// The figures of the summary in the order --summary prints them, the compression rate (which
+// the document holds beside the table) after the encoded bits, and the accounting of the bits,
+// a record of its own.
+function summaryOf({ accounting = null, ...figures }, compressionRate) {
+    const ordered = {};
+    for (const [name, value] of Object.entries(figures)) {
+        ordered[name] = value;
+        if (name === "encoded_bits") {
+            ordered.compression_rate = compressionRate;
+        }
+    }
+    return {
+        figures: ordered,
+        accounting: accounting === null ? null : {
+            counted_bits: Number(accounting.counted_bits),
+            uncounted_as_space: Number(accounting.uncounted_as_space),
+            space_code_length: accounting.space_code_length ?? null,
+            encoded_bits: Number(accounting.encoded_bits),
+            balances: Boolean(accounting.balances),
+        },
+    };
 }
 
-// The record of a --json document (the text it printed). Throws on a document of another shape.
+// The record of a --json document (the text it printed). Throws on a document of another kind
+// or shape.
 export function readJson(text) {
     const json = JSON.parse(text);
+    if (json.document !== "views") {
+        throw new Error(`a document of ${json.document ?? "no kind"}, not of a run's views`);
+    }
     if (!Array.isArray(json.table) || json.trace === undefined) {
         throw new Error("no table or no trace");
     }
     const table = json.table.map((row) => ({
-        symbol: symbolOfName(String(row.symbol)),
+        symbol: symbolOf(row),
         ascii: Number(row.ascii),
         count: Number(row.count),
         frequency: weightOf(row.frequency),
@@ -73,6 +102,8 @@ export function readJson(text) {
         one: entryOf(merge.one),
         parent: entryOf(merge.parent),
         decidedByDoubles: (merge.decided_by_doubles ?? []).map(String),
+        // What the text trace stars: those, and both entries of every pair below.
+        starred: (merge.starred ?? []).map(String),
         // The pairs that the weights order one way and the counts the other.
         disagreements: (merge.disagreements ?? []).map(({ first, second }) =>
             ({ first: entryOf(first), second: entryOf(second) })),
@@ -81,6 +112,7 @@ export function readJson(text) {
         program: String(json.program ?? ""),
         total: Number(json.total ?? 0),
         table,
+        compressionRate: Number(json.compression_rate ?? 0),
         start: (json.trace.start ?? []).map(entryOf),
         merges,
         tree: nodeOf(json.tree),
@@ -88,7 +120,7 @@ export function readJson(text) {
             firstSeen: String(json.letters.first_seen ?? ""),
             tree: lettersNodeOf(json.letters.tree),
         },
-        summary: summaryOf(json.summary ?? {}),
+        summary: summaryOf(json.summary ?? {}, Number(json.compression_rate ?? 0)),
     };
 }
 
