@@ -12,12 +12,13 @@
 
 # The options in the option lines of PROGRAM's --help, one per line as SHORT|LONG|VALUE: SHORT
 # is the letter of the short option, if any; VALUE is "=NAME" for a value that must follow
-# ("--output=FILE") and "[=NAME]" for one that only ever comes after '=' ("--tree[=FMT]").
+# ("--output=FILE") and "[=NAME]" for one that only ever comes after '=' ("--tree[=FMT]"); a
+# NAME in small letters is the one word the option takes ("--trace[=before]").
 _huffman_coders_options() {
     local program=$1
     __expand_tilde_by_ref program
     LC_ALL=C "$program" --help 2>/dev/null |
-        sed -En 's/^ +(-([[:alnum:]]), )?(--[a-z][a-z-]*)(\[?=[A-Z]+\]?)?( .*)?$/\2|\3|\4/p'
+        sed -En 's/^ +(-([[:alnum:]]), )?(--[a-z][a-z-]*)(\[?=([A-Z]+|[a-z]+)\]?)?( .*)?$/\2|\3|\4/p'
 }
 
 _huffman_coders() {
@@ -74,6 +75,8 @@ _huffman_coders() {
             *=FILE | *=TABLE) _filedir ;;
             *=FMT) mapfile -t COMPREPLY < <(compgen -W 'text dot' -- "$cur") ;;
             --answer=N | -a=N) mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur") ;;
+            # A value in small letters is the one word the option takes ("--trace[=before]").
+            *=[a-z]*) mapfile -t COMPREPLY < <(compgen -W "${spec#=}" -- "$cur") ;;
         esac
         return  # also for a value of an option that takes none ("--quiet=")
     fi

@@ -39,11 +39,22 @@ enum long_only : int {
     json_option,
     width_option,
     decode_with_option,
+    check_table_option,
+    encode_with_option,
+    worksheet_option,
+    length_option,
+    answers_option,
 };
 
 // Below least_view_width some line of a view would not fit; wider than this is no terminal's.
 constexpr long least_width = least_view_width;
 constexpr long most_width = 10000;
+
+// A worksheet's seed: anything a teacher may type for a student, a number or a name.
+constexpr std::size_t longest_seed = 64;
+// A worksheet's passage: from a word to a whole page.
+constexpr long shortest_passage = 1;
+constexpr long longest_passage = 10000;
 
 constexpr char short_options[] = ":o:a:ynqhj:c";  // ':' first: a missing value is told apart
 
@@ -66,6 +77,11 @@ std::vector<option> long_options(const coder_description& program) {
         {"json", no_argument, nullptr, json_option},
         {"width", required_argument, nullptr, width_option},
         {"decode-with", required_argument, nullptr, decode_with_option},
+        {"check-table", required_argument, nullptr, check_table_option},
+        {"encode-with", required_argument, nullptr, encode_with_option},
+        {"worksheet", required_argument, nullptr, worksheet_option},
+        {"length", required_argument, nullptr, length_option},
+        {"answers", no_argument, nullptr, answers_option},
     };
     if (program.letter_view) {
         options.push_back({"letters", optional_argument, nullptr, letters_option});
@@ -231,6 +247,36 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
         case decode_with_option:
             settings.decode_with = value;
             return std::nullopt;
+        case check_table_option:
+            settings.check_table = value;
+            return std::nullopt;
+        case encode_with_option:
+            settings.encode_with = value;
+            return std::nullopt;
+        case worksheet_option: {
+            const std::string seed = value;
+            const bool printable =
+                std::all_of(seed.begin(), seed.end(), [](char c) { return c > ' ' && c <= '~'; });
+            if (seed.empty() || seed.size() > longest_seed || !printable) {
+                return "invalid seed '" + seed + "': 1 to " + std::to_string(longest_seed) +
+                       " letters, digits or marks, such as a number or a name";
+            }
+            settings.worksheet = seed;
+            return std::nullopt;
+        }
+        case length_option: {
+            const std::optional<long> length = number_in(value, shortest_passage, longest_passage);
+            if (!length) {
+                return "invalid length '" + std::string(value) +
+                       "': " + std::to_string(shortest_passage) + " to " +
+                       std::to_string(longest_passage) + " characters";
+            }
+            settings.length = static_cast<int>(*length);
+            return std::nullopt;
+        }
+        case answers_option:
+            settings.answers = true;
+            return std::nullopt;
         case progress_option:
             settings.progress = progress_display::always;
             return std::nullopt;
@@ -248,6 +294,44 @@ std::optional<std::string> misused_views(const run_settings& settings) {
         (settings.tree == view_format::dot || settings.letters == view_format::dot)) {
         return std::string("--json gives the trees as JSON, not as dot graphs: give ") +
                (settings.tree == view_format::dot ? "--tree" : "--letters") + " without =dot";
+    }
+    return std::nullopt;
+}
+
+// What is wrong with the tool asked for, if anything: another tool beside it, an option of
+// another action, or one that it has no use for.
+std::optional<std::string> misused_tool(const run_settings& settings, bool output_given) {
+    struct tool {
+        const char* option;
+        const char* prints;  // what it prints instead of a run
+        bool asked;
+        bool takes_json;
+    };
+    const tool tools[] = {
+        {"--decode-with", "the decoded text", settings.decode_with.has_value(), false},
+        {"--check-table", "its findings on the table", settings.check_table.has_value(), true},
+        {"--encode-with", "the encoded text", settings.encode_with.has_value(), true},
+        {"--worksheet", "a worksheet", settings.worksheet.has_value(), true},
+    };
+    const tool* asked = nullptr;
+    for (const tool& t : tools) {
+        if (t.asked && asked != nullptr) {
+            return std::string(asked->option) + " and " + t.option + " exclude each other";
+        }
+        asked = t.asked ? &t : asked;
+    }
+    if (settings.names_a_view() || (settings.json && !asked->takes_json)) {
+        return std::string(asked->option) + " prints " + asked->prints + ", not the views";
+    }
+    const char* const not_for_tools = output_given && settings.files.encoded_is_stdout
+                                          ? "--stdout (-c)"
+                                      : output_given    ? "--output (-o)"
+                                      : settings.answer ? "--answer (-a)"
+                                      : settings.decode ? "--decode (-y) or --no-decode (-n)"
+                                                        : nullptr;
+    if (not_for_tools != nullptr) {
+        return std::string(asked->option) + " prints " + asked->prints +
+               " and writes no file: " + not_for_tools + " does not apply";
     }
     return std::nullopt;
 }
@@ -300,32 +384,28 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
         line.action = help ? command_action::help : command_action::version;
         return line;
     }
-    if (const std::optional<std::string> error = misused_views(settings)) {
-        return usage_error(*error);
+    if ((settings.length || settings.answers) && !settings.worksheet) {
+        return usage_error(std::string(settings.length ? "--length" : "--answers") +
+                           " goes with --worksheet");
     }
     if (argc - optind > 1) {
         return usage_error("one INPUT at most, not '" + std::string(argv[optind]) + "' and '" +
                            argv[optind + 1] + "'");
     }
-    if (settings.decode_with) {
-        if (settings.wants_views()) {
-            return usage_error("--decode-with prints the decoded text, not the views");
+    if (const std::optional<std::string> error = misused_views(settings)) {
+        return usage_error(*error);
+    }
+    if (settings.runs_a_tool()) {
+        if (const std::optional<std::string> error = misused_tool(settings, output_given)) {
+            return usage_error(*error);
         }
-        // It prints what it decodes and nothing else: no file to write, no question to answer.
-        const char* const not_for_decoding = output_given && settings.files.encoded_is_stdout
-                                                 ? "--stdout (-c)"
-                                             : output_given    ? "--output (-o)"
-                                             : settings.answer ? "--answer (-a)"
-                                             : settings.decode ? "--decode (-y) or --no-decode (-n)"
-                                                               : nullptr;
-        if (not_for_decoding != nullptr) {
-            return usage_error(std::string("--decode-with prints the decoded text and writes no "
-                                           "file: ") +
-                               not_for_decoding + " does not apply");
-        }
-        // The operand is the file of bits; standard input when there is none.
-        settings.files.input = argc - optind == 1 ? argv[optind] : "-";
+        // --decode-with's operand is the file of bits, standard input when there is none; the
+        // other tools', the text, as a run's.
+        settings.files.input = argc - optind == 1     ? argv[optind]
+                               : settings.decode_with ? "-"
+                                                      : settings.files.input;
         settings.files.input_is_stdin = settings.files.input == "-";
+        settings.files.input_given = argc - optind == 1;
         return line;
     }
     if (settings.files.encoded_is_stdout && !settings.wants_views()) {
@@ -357,7 +437,7 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
                            "'): give --output (-o) another file, or "
                            "--stdout (-c)");
     }
-    if (!output_given && !settings.files.input_is_stdin && !settings.wants_views() &&
+    if (!output_given && !settings.files.input_is_stdin && !settings.writes_no_file() &&
         in_system_folder(settings.files.encoded)) {
         return usage_error("INPUT '" + settings.files.input +
                            "' is in a system folder, where its encoded file cannot go: give "
@@ -419,6 +499,9 @@ void print_usage(std::FILE* out, const coder_description& program) {
     std::fprintf(out,
                  "Usage: %s [OPTION]... [INPUT]\n"
                  "   or: %s --decode-with=TABLE [BITS]\n"
+                 "   or: %s --check-table=TABLE [INPUT]\n"
+                 "   or: %s --encode-with=TABLE [INPUT]\n"
+                 "   or: %s --worksheet=SEED [--length=N] [--answers] [INPUT]\n"
                  "Huffman-code an English text over the space and the letters A to Z, keeping\n"
                  "the statistics in %s.\n"
                  "\n"
@@ -447,27 +530,30 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "      --no-progress   never show progress\n"
                  "\n"
                  "Views, printed instead of a run (nothing is asked and no file is written):\n"
-                 "      --trace         the build of the Huffman tree, merge by merge\n"
+                 "      --trace[=before]  the build of the Huffman tree, merge by merge; with\n"
+                 "                      =before, each merge's list before the sort too\n"
                  "      --tree[=FMT]    the Huffman tree; FMT text (default) or dot (Graphviz)\n",
-                 program.name, program.name,
+                 program.name, program.name, program.name, program.name, program.name,
                  program.letter_view ? "a binary search tree" : "a fixed table of 27 rows",
                  defaults.input.c_str(), defaults.encoded.c_str(), defaults.input.c_str());
     if (program.letter_view) {
         std::fputs("      --letters[=FMT] the letter search tree that holds the counts\n", out);
     }
     std::fputs(
-        "      --summary       entropy, average code length and where every bit comes\n"
-        "                      from\n",
+        "      --summary[=formulas]  entropy, average code length, the compression rate\n"
+        "                      and where every bit comes from; with =formulas, each\n"
+        "                      figure's formula with this text's numbers\n",
         out);
     if (json_view_built) {
         std::fputs(
             "      --json          the table and the views asked for (all, if none) as one\n"
-            "                      JSON document\n",
+            "                      JSON document, trees as JSON (not dot); with a tool for\n"
+            "                      a class (below), what it prints as a document\n",
             out);
     }
     std::fputs(
-        "      --width=N       fit the text views to N columns (default: the terminal's\n"
-        "                      width, or 80)\n"
+        "      --width=N       fit the text views to N columns, 40 to 10000 (default:\n"
+        "                      the terminal's width, or 80)\n"
         "\n"
         "Decoding with a code table, instead of a run:\n"
         "      --decode-with=TABLE\n"
@@ -482,6 +568,22 @@ void print_usage(std::FILE* out, const coder_description& program) {
     std::fputs(
         "                      lines 'SYMBOL CODE' (space for the space)\n"
         "\n"
+        "For a class, instead of a run, on the text INPUT (default IronHeel.txt):\n"
+        "      --check-table=TABLE\n"
+        "                      check a code table (any form --decode-with reads)\n"
+        "                      against the text: every symbol coded, prefix code,\n"
+        "                      complete (Kraft sum), cost against Huffman's, Huffman\n"
+        "                      code (sibling property), and where it parts from\n"
+        "                      this program's build; the last line is the verdict:\n"
+        "                      same, huffman, optimal, longer, not-prefix or missing\n"
+        "      --encode-with=TABLE\n"
+        "                      encode the text with a code table, as -c prints it\n"
+        "      --worksheet=SEED  an exercise sheet made from a passage of the text that\n"
+        "                      SEED (any word or number) picks, the same everywhere\n"
+        "      --length=N      the passage's characters at most, 1 to 10000 (default\n"
+        "                      40)\n"
+        "      --answers       the sheet's answer key instead\n"
+        "\n"
         "  -h, --help          show this help and exit\n"
         "      --version       show the version and the licence, and exit\n"
         "\n"
@@ -494,6 +596,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
         {"--trace --tree book.txt", "every merge, then the tree it made"},
         {"--summary book.txt", "where every bit comes from"},
         {"--decode-with=table.txt bits.txt", nullptr},
+        {"--check-table=student.txt book.txt", nullptr},
+        {"--worksheet=Ada --answers book.txt", nullptr},
         {"--tree=dot book.txt | dot -Tsvg > tree.svg", nullptr},
     };
     for (const usage_example& example : examples) {
@@ -510,7 +614,9 @@ void print_usage(std::FILE* out, const coder_description& program) {
         "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"
         "a file or standard output could not be read or written, the input changed\n"
         "between the two passes, the encoded file was refused, --decode-with refused\n"
-        "its table or bits, or the run was out of memory; 2 for a usage error.\n",
+        "its table or bits, or the run was out of memory; 2 for a usage error; 3 when\n"
+        "--check-table finds a table that is no Huffman code for the text (the verdicts\n"
+        "optimal, longer, not-prefix and missing; same and huffman are 0).\n",
         out);
 }
 

@@ -50,12 +50,24 @@ struct run_settings {
     // --decode-with: the code table to decode with. The operand, if any, is then the file of
     // bits to decode instead of the text to code.
     std::optional<std::string> decode_with;
-    int threads = 1;  // 0: every core the process may use
+    // The teacher's tools, each an action of its own like --decode-with, on the text of the
+    // operand: --check-table and --encode-with name a code table, --worksheet a seed, which
+    // --length and --answers go with.
+    std::optional<std::string> check_table;
+    std::optional<std::string> encode_with;
+    std::optional<std::string> worksheet;
+    std::optional<int> length;  // the characters of the worksheet's passage, at most
+    bool answers = false;       // the worksheet's answer key instead of the sheet
+    int threads = 1;            // 0: every core the process may use
     progress_display progress = progress_display::automatic;
 
     // A view named on its own; --json without one stands for them all.
     bool names_a_view() const { return trace || tree || letters || summary; }
     bool wants_views() const { return names_a_view() || json; }
+    // An action that prints what it is asked for instead of running the dialogue, and writes no
+    // file: the views, or one of the tools.
+    bool runs_a_tool() const { return decode_with || check_table || encode_with || worksheet; }
+    bool writes_no_file() const { return wants_views() || runs_a_tool(); }
 };
 
 enum class command_action { run, help, version, usage_error };

@@ -14,54 +14,15 @@
 #include "code_table_reader.h"
 #include "failure_report.h"
 #include "run_input.h"
+#include "table_file.h"
 
 namespace huffman {
 
 namespace {
 
-// A real code table, even the --json document of a long text with every view, is a few hundred
-// KiB at most; a file past this is no table, and reading on would only fill the memory (a table
-// from /dev/zero, say).
-constexpr std::size_t most_table_bytes = std::size_t{4} << 20;
-
 void report_decoding_failure(const char* program_name, const std::string& name,
                              const std::string& what) {
     failure_report(program_name, stdout, true).told(name, what);
-}
-
-void report_problem(const char* program_name, const std::string& name,
-                    const reading_problem& problem) {
-    report_decoding_failure(
-        program_name, name,
-        problem.place.empty() ? problem.what : problem.place + ": " + problem.what);
-}
-
-// The text of the table file `name`, up to most_table_bytes; a line on standard error and
-// nothing when it cannot be read or is larger.
-std::optional<std::string> read_table(const char* program_name, const std::string& name) {
-    errno = 0;
-    const unique_file opened(std::fopen(name.c_str(), "re"));
-    if (!opened) {
-        report_decoding_failure(program_name, name, reason_of(errno));
-        return std::nullopt;
-    }
-    std::string text;
-    char block[1 << 16];
-    for (std::size_t got; text.size() <= most_table_bytes &&
-                          (got = std::fread(block, 1, sizeof block, opened.get())) > 0;) {
-        text.append(block, got);
-    }
-    if (std::ferror(opened.get()) != 0) {
-        report_decoding_failure(program_name, name, reason_of(errno));
-        return std::nullopt;
-    }
-    if (text.size() > most_table_bytes) {
-        report_decoding_failure(program_name, name,
-                                "larger than " + std::to_string(most_table_bytes >> 20) +
-                                    " MiB, which no code table is");
-        return std::nullopt;
-    }
-    return text;
 }
 
 // Decodes `bits` from where it stands through `decoder`, printing the text on `console` block by
@@ -80,15 +41,16 @@ bool decode_and_print(std::FILE* bits, table_decoder& decoder, std::FILE* consol
 
 int run_decode_with(const char* program_name, const run_settings& settings, std::FILE* console) {
     const std::string& table_name = *settings.decode_with;
-    const std::optional<std::string> table_text = read_table(program_name, table_name);
+    const std::optional<std::string> table_text = read_table_file(program_name, table_name);
     if (!table_text) {
         return EXIT_FAILURE;
     }
     const code_table_reading table = read_code_table(*table_text);
     if (table.problem) {
-        report_problem(program_name, table_name, *table.problem);
+        report_reading_problem(program_name, table_name, *table.problem);
         return EXIT_FAILURE;
     }
+    warn_of_room(program_name, table_name, table.entries);
     const run_files& files = settings.files;
     const std::string bits_name = files.input_is_stdin ? "standard input" : files.input;
     if (files.input_is_stdin && files.input_was_closed) {
@@ -139,7 +101,7 @@ int run_decode_with(const char* program_name, const run_settings& settings, std:
         return EXIT_FAILURE;
     }
     if (!checker.finish()) {
-        report_problem(program_name, bits_name, *checker.problem());
+        report_reading_problem(program_name, bits_name, *checker.problem());
         return EXIT_FAILURE;
     }
     std::FILE* const again = spool ? spool.get() : source;

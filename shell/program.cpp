@@ -8,9 +8,11 @@
 #include <exception>
 #include <optional>
 
+#include "check_table.h"
 #include "command_line.h"
 #include "decode_with.h"
 #include "dialogue.h"
+#include "encode_with.h"
 #include "encoded_text.h"
 #include "failure_report.h"
 #include "interrupt_cleanup.h"
@@ -19,6 +21,7 @@
 #include "standard_streams.h"
 #include "statistics_table.h"
 #include "views_run.h"
+#include "worksheet.h"
 
 namespace huffman {
 
@@ -136,6 +139,17 @@ int run_steps(int argc, char* argv[], const coder_description& program, text_cod
     if (settings.decode_with) {
         return end_of_output(program.name, stdout, {},
                              run_decode_with(program.name, settings, stdout));
+    }
+    if (settings.encode_with) {
+        return end_of_output(program.name, stdout, {}, run_encode_with(settings, program, stdout));
+    }
+    if (settings.worksheet) {
+        return end_of_output(program.name, stdout, {},
+                             run_worksheet(settings, program, code, stdout));
+    }
+    if (settings.check_table) {
+        return end_of_output(program.name, stdout, {},
+                             run_check_table(settings, program, code, stdout));
     }
     if (settings.wants_views()) {
         return end_of_output(program.name, stdout, {}, run_views(settings, program, code, stdout));

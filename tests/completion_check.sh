@@ -82,8 +82,11 @@ complete_line() {
 cases=(
     "treecoder --ou|--output= [-o nospace]"
     "treecoder --tr|--trace --tree"
-    "treecoder --le|--letters"
-    "tablecoder --le|"
+    "treecoder --let|--letters"
+    "tablecoder --let|"
+    "treecoder --trace=|before"
+    "tablecoder --summary=f|formulas"
+    "tablecoder --check-table |--tricky.txt bin book.txt notes.md [-o filenames]"
     "treecoder --no-|--no-decode --no-progress"
     "tablecoder --answer=|1 2"
     "tablecoder -a |1 2"

@@ -23,31 +23,6 @@ std::string shown_symbol(char symbol) {
     return symbol == space_symbol ? std::string("the space") : std::string(1, symbol);
 }
 
-// A character as a message can show it, named where a beginner would not know it by its code.
-std::string shown_character(char c) {
-    if (c >= ' ' && c <= '~') {
-        return std::string("'") + c + "'";
-    }
-    if (c == '\r') {
-        return "a carriage return (as a Windows line end has)";
-    }
-    if (c == '\n') {
-        return "a line end";
-    }
-    if (c == '\t') {
-        return "a tab";
-    }
-    if (c == '\0') {
-        return "a NUL byte";
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    char escaped[48];
-    std::snprintf(escaped, sizeof escaped,
-                  byte < 0x80 ? "a control character (\\x%02x)" : "the byte \\x%02x (not ASCII)",
-                  byte);
-    return escaped;
-}
-
 std::optional<std::string> code_problem(const std::string& code) {
     for (const char c : code) {
         if (c != '0' && c != '1') {
@@ -168,8 +143,15 @@ void read_json_table(const std::string&, code_table_reading& reading) {
 }
 #endif
 
-// The first entry that repeats a symbol or whose code begins, or is begun by, an earlier one.
-std::optional<reading_problem> table_problem(const std::vector<code_table_entry>& entries) {
+// Whether the code of one begins (or is) the other's.
+bool clash(const code_table_entry& a, const code_table_entry& b) {
+    return a.code.starts_with(b.code) || b.code.starts_with(a.code);
+}
+
+// The first entry that repeats a symbol or, when `prefix_rule`, whose code begins, or is begun
+// by, an earlier one.
+std::optional<reading_problem> table_problem(const std::vector<code_table_entry>& entries,
+                                             bool prefix_rule) {
     if (entries.empty()) {
         return reading_problem{"", "no codes"};
     }
@@ -181,19 +163,9 @@ std::optional<reading_problem> table_problem(const std::vector<code_table_entry>
                 return reading_problem{
                     b.place, shown_symbol(b.symbol) + " is given twice (" + a.place + " too)"};
             }
-            if (a.code == b.code) {
-                return reading_problem{b.place, "not a prefix code: " + shown_symbol(b.symbol) +
-                                                    " has the code '" + b.code + "' of " +
-                                                    shown_symbol(a.symbol) + " (" + a.place + ")"};
-            }
-            const bool a_first = b.code.starts_with(a.code);
-            if (a_first || a.code.starts_with(b.code)) {
-                const code_table_entry& shorter = a_first ? a : b;
-                const code_table_entry& longer = a_first ? b : a;
-                return reading_problem{
-                    b.place, "not a prefix code: '" + shorter.code + "' of " +
-                                 shown_symbol(shorter.symbol) + " begins '" + longer.code +
-                                 "' of " + shown_symbol(longer.symbol) + " (" + a.place + ")"};
+            if (prefix_rule && clash(a, b)) {
+                return reading_problem{b.place,
+                                       prefix_clash_text(entries, prefix_clash{earlier, later})};
             }
         }
     }
@@ -202,7 +174,31 @@ std::optional<reading_problem> table_problem(const std::vector<code_table_entry>
 
 }  // namespace
 
-code_table_reading read_code_table(const std::string& text) {
+std::string shown_character(char c) {
+    if (c >= ' ' && c <= '~') {
+        return std::string("'") + c + "'";
+    }
+    if (c == '\r') {
+        return "a carriage return (as a Windows line end has)";
+    }
+    if (c == '\n') {
+        return "a line end";
+    }
+    if (c == '\t') {
+        return "a tab";
+    }
+    if (c == '\0') {
+        return "a NUL byte";
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    char escaped[48];
+    std::snprintf(escaped, sizeof escaped,
+                  byte < 0x80 ? "a control character (\\x%02x)" : "the byte \\x%02x (not ASCII)",
+                  byte);
+    return escaped;
+}
+
+code_table_reading read_code_rows(const std::string& text) {
     code_table_reading reading;
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && text[first] == '{') {
@@ -211,9 +207,45 @@ code_table_reading read_code_table(const std::string& text) {
         read_text_table(text, reading);
     }
     if (!reading.problem) {
-        reading.problem = table_problem(reading.entries);
+        reading.problem = table_problem(reading.entries, false);
     }
     return reading;
+}
+
+code_table_reading read_code_table(const std::string& text) {
+    code_table_reading reading = read_code_rows(text);
+    if (!reading.problem) {
+        reading.problem = table_problem(reading.entries, true);
+    }
+    return reading;
+}
+
+std::optional<prefix_clash> first_prefix_clash(const std::vector<code_table_entry>& entries) {
+    for (std::size_t later = 1; later < entries.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (clash(entries[earlier], entries[later])) {
+                return prefix_clash{earlier, later};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string prefix_clash_text(const std::vector<code_table_entry>& entries,
+                              const prefix_clash& clash) {
+    const code_table_entry& a = entries[clash.earlier];
+    const code_table_entry& b = entries[clash.later];
+    const auto named = [](const code_table_entry& e) {
+        return shown_symbol(e.symbol) + " (" + e.place + ")";
+    };
+    if (a.code == b.code) {
+        return "not a prefix code: " + named(b) + " has the code '" + b.code + "' of " + named(a);
+    }
+    const bool a_first = b.code.starts_with(a.code);
+    const code_table_entry& shorter = a_first ? a : b;
+    const code_table_entry& longer = a_first ? b : a;
+    return "not a prefix code: '" + shorter.code + "' of " + named(shorter) + " begins '" +
+           longer.code + "' of " + named(longer);
 }
 
 namespace {

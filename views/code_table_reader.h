@@ -37,10 +37,38 @@ struct code_table_reading {
     std::optional<reading_problem> problem;
 };
 
+// A character as a message shows it: quoted when it is printable ASCII, else named where a
+// beginner would not know it by its code ("a carriage return (as a Windows line end has)", "a
+// NUL byte", "the byte \xe9 (not ASCII)").
+std::string shown_character(char c);
+
 // Reads `text` as a code table. A problem when a line is no row, a symbol is unknown or given
 // twice, a code holds other characters than 0 and 1, the table has no code at all, or one code
 // begins another (the table is then no prefix code, and its bits could be read two ways).
 code_table_reading read_code_table(const std::string& text);
+
+// Reads `text` as read_code_table does, but leaves the prefix rule to the caller: for checking a
+// student's table, where a code that begins another is a finding, not an unreadable table. A
+// problem when a line is no row, a symbol is unknown or given twice, a code holds other
+// characters than 0 and 1, or the table has no code at all.
+code_table_reading read_code_rows(const std::string& text);
+
+// Two entries of which the code of one begins (or is) the code of the other, by their indices
+// in the table; `later` is the entry that the reading was at when it found them.
+struct prefix_clash {
+    std::size_t earlier = 0;
+    std::size_t later = 0;
+};
+
+// The first such pair, as read_code_table meets it: for each entry in order, against every
+// entry before it. Nothing for a prefix code.
+std::optional<prefix_clash> first_prefix_clash(const std::vector<code_table_entry>& entries);
+
+// What such a pair breaks, naming both entries with their places:
+// "not a prefix code: '01' of E (line 1) begins '011' of T (line 2)", or
+// "not a prefix code: T (line 2) has the code '01' of E (line 1)".
+std::string prefix_clash_text(const std::vector<code_table_entry>& entries,
+                              const prefix_clash& clash);
 
 // Decodes a string of bits, characters '0' and '1' and at most one line end ("\n" or "\r\n")
 // after the last, handed over in blocks of any size, with the codes of a table that

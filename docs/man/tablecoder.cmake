@@ -11,10 +11,19 @@ of at least one bit per character, and decoding gives the text back.
 .BR treecoder (1)
 instead gives that symbol the empty code, with nothing to decode.]=])
 set(VIEW_ORDER [=[summary, an empty line between two.]=])
-set(LETTERS_OPTION [=[]=])
+set(LETTERS_OPTION [=[.B \-\-letters
+is not an option of tablecoder, which keeps its counts in a table of 27 rows: only
+.BR treecoder (1)
+keeps them in a letter search tree to draw.
+.TP
+]=])
 set(LEFT_OUT [=[the characters left out for want of a code, the encoded bits as]=])
 set(JSON_PARTS [=[on the exact counts, the tree, and the summary with its accounting. The]=])
 set(LETTERS_EXAMPLE [=[]=])
 set(INITIAL_LINE [=[Initializing letters...
 ]=])
 set(RATE_BEFORE_ECHO [=[]=])
+set(CHECK_OWN_TABLE [=[tablecoder's own table is
+.BR same ;
+since it codes the symbols that the text lacks as well, their leaves push symbols of the text
+deeper, so that its cost can exceed the Huffman cost, and the check says so.]=])

@@ -35,3 +35,5 @@ set(LETTERS_EXAMPLE [=[treecoder \-\-letters=dot book.txt | dot \-Tpng > letters
 set(INITIAL_LINE [=[]=])
 set(RATE_BEFORE_ECHO [=[Compression rate: 51.168905
 ]=])
+set(CHECK_OWN_TABLE [=[treecoder's own table is
+.BR same .]=])

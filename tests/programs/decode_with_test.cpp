@@ -106,9 +106,12 @@ TEST_F(decode_with, a_bad_table_is_refused_with_its_line_and_nothing_is_decoded)
         const char* table;
         const char* error;
     } cases[] = {
-        {"E 01\nT 011\n", "line 2: not a prefix code: '01' of E begins '011' of T (line 1)"},
-        {"T 011\n\nE 01\n", "line 3: not a prefix code: '01' of E begins '011' of T (line 1)"},
-        {"E 01\nT 01\n", "line 2: not a prefix code: T has the code '01' of E (line 1)"},
+        // Each entry of the pair with its own line, whichever comes first.
+        {"E 01\nT 011\n",
+         "line 2: not a prefix code: '01' of E (line 1) begins '011' of T (line 2)"},
+        {"T 011\n\nE 01\n",
+         "line 3: not a prefix code: '01' of E (line 3) begins '011' of T (line 1)"},
+        {"E 01\nT 01\n", "line 2: not a prefix code: T (line 2) has the code '01' of E (line 1)"},
         {"E 0\nspace 10\nE 11\n", "line 3: E is given twice (line 1 too)"},
         {"E 0\n? 1\n", "line 2: unknown symbol '?'"},
         {row_of_a_digit.c_str(), "line 1: unknown symbol: ASCII 48"},
@@ -120,7 +123,7 @@ TEST_F(decode_with, a_bad_table_is_refused_with_its_line_and_nothing_is_decoded)
          "\"1\"}]}",
          "entry 2: unknown symbol \"EE\""},
         {"{\"table\": [{\"symbol\": \"E\", \"code\": \"0\"}, {\"symbol\": \"T\", \"code\": \"\"}]}",
-         "entry 2: not a prefix code: '' of T begins '0' of E (entry 1)"},
+         "entry 2: not a prefix code: '' of T (entry 2) begins '0' of E (entry 1)"},
         {"{\"rows\": []}", "not a JSON document with a \"table\" array"},
         {"{\"table\": [", "not a JSON document with a \"table\" array"},
     };
@@ -140,11 +143,42 @@ TEST_F(decode_with, a_bad_table_is_refused_with_its_line_and_nothing_is_decoded)
     }
 }
 
+// A table short of a code decodes the bits it can, and says on standard error what room its
+// codes leave, since a table made by hand that lacks a code is more often a slip than a choice.
+TEST_F(decode_with, a_table_with_room_for_more_codes_decodes_with_a_warning) {
+    const struct {
+        const char* table;
+        const char* bits;
+        const char* decoded;
+        const char* warning;
+    } cases[] = {
+        {"E 0\nT 10\n", "010", "ET\n",
+         "the codes are not complete, their Kraft sum is 3/4"
+         ", below 1: these could still be added: 11"},
+        {"E 00\nT 110\nA 1110\n", "00110", "ET\n",
+         "the codes are not complete, their Kraft sum is 7/16, below 1: these could still be "
+         "added: 01, 10, 1111"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir() / "table.txt", c.table);
+        write_file(dir() / "bits.txt", c.bits);
+        for (const std::string& program : programs) {
+            const command_run decoded = run(program, {"--decode-with=table.txt", "bits.txt"});
+            EXPECT_EQ(decoded.out, c.decoded) << c.table;
+            EXPECT_EQ(decoded.err,
+                      program_name(program) + ": table.txt: warning: " + c.warning + "\n")
+                << c.table;
+            EXPECT_EQ(decoded.status, 0) << c.table;
+        }
+    }
+}
+
 TEST_F(decode_with, bad_bits_are_refused_with_their_position_and_nothing_is_decoded) {
     const struct {
         const char* table;
         std::string bits;
         const char* error;
+        const char* warning = "";  // about the table, which is used all the same
     } cases[] = {
         {"E 0\nT 10\nA 11\n", "0120", "bit 3: '2' is neither 0 nor 1"},
         {"E 0\nT 10\nA 11\n", "0 1", "bit 2: ' ' is neither 0 nor 1"},
@@ -158,8 +192,12 @@ TEST_F(decode_with, bad_bits_are_refused_with_their_position_and_nothing_is_deco
         {"E 0\nT 10\nA 11\n", "010\r\n1", "bit 5: a line end is neither 0 nor 1"},
         {"E 0\nT 10\nA 11\n", std::string("01\0", 3), "bit 3: a NUL byte is neither 0 nor 1"},
         {"E 0\nT 10\nA 11\n", "0101", "bit 4: the bits end inside a code, after '1'"},
-        {"E 0\nT 100\nA 11\n", "010", "bits 2 to 3: the bits end inside a code, after '10'"},
-        {"E 0\nT 10\n", "0110", "bits 2 to 3: '11' begins no code of the table"},
+        {"E 0\nT 100\nA 11\n", "010", "bits 2 to 3: the bits end inside a code, after '10'",
+         "table.txt: warning: the codes are not complete, their Kraft sum is 7/8, below 1: these "
+         "could still be added: 101\n"},
+        {"E 0\nT 10\n", "0110", "bits 2 to 3: '11' begins no code of the table",
+         "table.txt: warning: the codes are not complete, their Kraft sum is 3/4, below 1: these "
+         "could still be added: 11\n"},
         // treecoder's table of a text of one symbol: its code is empty, so no bit is one.
         {"A      65     4         1.0000    1      \n", "0",
          "bit 1: '0' begins no code of the table"},
@@ -169,20 +207,24 @@ TEST_F(decode_with, bad_bits_are_refused_with_their_position_and_nothing_is_deco
         write_file(dir() / "bits.txt", c.bits);
         for (const std::string& program : programs) {
             const command_run refused = run(program, {"--decode-with=table.txt", "bits.txt"});
-            EXPECT_EQ(refused.err, program_name(program) + ": bits.txt: " + c.error + "\n")
+            const std::string warning =
+                *c.warning == '\0' ? "" : program_name(program) + ": " + c.warning;
+            EXPECT_EQ(refused.err,
+                      warning + program_name(program) + ": bits.txt: " + c.error + "\n")
                 << c.bits;
             EXPECT_EQ(refused.out, "") << c.bits;
             EXPECT_EQ(refused.status, 1) << c.bits;
             // The same bits on standard input are named as such.
             const command_run piped = run(program, {"--decode-with=table.txt"}, c.bits);
-            EXPECT_EQ(piped.err, program_name(program) + ": standard input: " + c.error + "\n");
+            EXPECT_EQ(piped.err,
+                      warning + program_name(program) + ": standard input: " + c.error + "\n");
             EXPECT_EQ(piped.status, 1);
         }
     }
 }
 
 TEST_F(decode_with, files_that_cannot_be_read_and_misuse) {
-    write_file(dir() / "table.txt", "E 0\n");
+    write_file(dir() / "table.txt", "E 0\nT 1\n");
     fs::create_directory(dir() / "folder");
     const struct {
         std::vector<std::string> arguments;

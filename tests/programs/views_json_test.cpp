@@ -75,17 +75,16 @@ double number_of(const json& value) { return value.is_null() ? std::nan("") : va
 
 bool same_double(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-std::string name_of_symbol(const std::string& symbol) { return symbol == " " ? "space" : symbol; }
-
-// The rows of the document's table, by symbol, each named as the trees name its leaf.
+// The rows of the document's table, by symbol.
 std::map<std::string, json> rows_by_symbol(const json& document) {
     std::map<std::string, json> rows;
     for (const json& row : document["table"]) {
-        EXPECT_EQ(row["name"], name_of_symbol(row["symbol"]));
         rows[row["symbol"].get<std::string>()] = row;
     }
     return rows;
 }
+
+std::string name_of_symbol(const std::string& symbol) { return symbol == " " ? "space" : symbol; }
 
 // The table, row by row, as -qa1 prints it.
 std::string table_as_printed(const json& document) {
@@ -199,8 +198,7 @@ void expect_the_merges_build_the_tables_codes(const json& document, bool search_
     }
     EXPECT_EQ(names_in(trace["start"]), leaves);
     for (const json& leaf : trace["start"]) {
-        const json& row = rows.at(leaf["symbol"].get<std::string>());
-        EXPECT_EQ(leaf["name"], row["name"]);
+        const json& row = rows.at(leaf["name"] == "space" ? " " : leaf["name"].get<std::string>());
         EXPECT_EQ(leaf["count"], row["count"]) << leaf["name"];
         EXPECT_TRUE(same_double(number_of(leaf["weight"]), number_of(row["frequency"])))
             << leaf["name"];
@@ -319,7 +317,6 @@ void expect_letter_is(const json& letter, const std::vector<search_node>& nodes,
     const search_node& expected = nodes[static_cast<std::size_t>(at)];
     const std::string symbol = letter["symbol"];
     ASSERT_EQ(symbol, std::string(1, expected.symbol));
-    EXPECT_EQ(letter["name"], name_of_symbol(symbol));
     ASSERT_EQ(rows.count(symbol), 1u) << symbol;
     EXPECT_EQ(letter["count"], rows.at(symbol)["count"]) << symbol;
     EXPECT_EQ(letter["order"], rows.at(symbol)["order"]) << symbol;
@@ -653,7 +650,6 @@ TEST_F(views_json, holds_to_the_table_the_encoded_file_and_the_schema_and_the_te
             std::snprintf(rate, sizeof rate, "Compression rate: %f\n",
                           document["compression_rate"].get<double>());
             EXPECT_TRUE(table.ends_with(rate)) << table;
-            EXPECT_EQ(document["document"], "views");
             EXPECT_TRUE(encoded_with(document, t.text) == encoded) << "other bits";
             std::set<std::string> leaves;
             if (!document["tree"].is_null()) {

@@ -46,6 +46,11 @@ std::string summary_of(const command_line& line) {
     out += s.json ? " json" : "";
     out += s.width ? " width" + std::to_string(*s.width) : "";
     out += s.decode_with ? " decode-with=" + *s.decode_with : "";
+    out += s.check_table ? " check-table=" + *s.check_table : "";
+    out += s.encode_with ? " encode-with=" + *s.encode_with : "";
+    out += s.worksheet ? " worksheet=" + *s.worksheet : "";
+    out += s.length ? " length" + std::to_string(*s.length) : "";
+    out += s.answers ? " answers" : "";
     out += s.threads != 1 ? " j" + std::to_string(s.threads) : "";
     out += s.progress == progress_display::always  ? " progress"
            : s.progress == progress_display::never ? " no-progress"
@@ -69,7 +74,7 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"-qa1"}, "IronHeel.txt -> IronHeel.encoded.txt a1 q"},
         {{"-a", "2", "-y"}, "IronHeel.txt -> IronHeel.encoded.txt a2 y"},
         {{"--answer", "2", "--no-decode"}, "IronHeel.txt -> IronHeel.encoded.txt a2 n"},
-        {{"--ans=1", "--qui"}, "IronHeel.txt -> IronHeel.encoded.txt a1 q"},  // abbreviations
+        {{"--answer=1", "--qui"}, "IronHeel.txt -> IronHeel.encoded.txt a1 q"},  // abbreviations
         {{"-y", "-y"}, "IronHeel.txt -> IronHeel.encoded.txt y"},
         {{"-a2", "-o", "out", "-"}, "- -> out stdin a2"},
         {{"-c"}, "- -> standard output stdin"},  // a filter, as gzip -c is
@@ -90,6 +95,15 @@ TEST(command_line, each_option_sets_what_it_names) {
         // The operand of --decode-with is the bits, standard input when there is none.
         {{"--decode-with=t.txt"}, "- -> IronHeel.encoded.txt stdin decode-with=t.txt"},
         {{"--decode-with", "t.txt", "b.txt"}, "b.txt -> IronHeel.encoded.txt decode-with=t.txt"},
+        // The other tools take the text as their operand, IronHeel.txt when there is none.
+        {{"--check-table=t.txt"}, "IronHeel.txt -> IronHeel.encoded.txt check-table=t.txt"},
+        {{"--check-table", "t.txt", "--json", "-"},
+         "- -> IronHeel.encoded.txt stdin json check-table=t.txt"},
+        {{"--encode-with=t.txt", "book.txt"}, "book.txt -> IronHeel.encoded.txt encode-with=t.txt"},
+        {{"--worksheet=7", "--length", "30", "--answers"},
+         "IronHeel.txt -> IronHeel.encoded.txt worksheet=7 length30 answers"},
+        {{"--worksheet=Ada-Lovelace"},
+         "IronHeel.txt -> IronHeel.encoded.txt worksheet=Ada-Lovelace"},
         // A system folder holds no encoded file, but its files may be read and coded elsewhere.
         {{"/dev/stdin", "-o", "out"}, "/dev/stdin -> out"},
         {{"--tree", "/proc/version"}, "/proc/version -> /proc/version.encoded.txt tree=text"},
@@ -124,6 +138,7 @@ TEST(command_line, every_usage_error_names_its_problem) {
          tablecoder,
          "only treecoder keeps its counts in a letter search tree, for --letters to draw; "
          "tablecoder keeps them in a table of 27 rows"},
+        {{"--ans=1"}, treecoder, "ambiguous option '--ans': --answer, --answers"},
         {{"--quiet", "-xq"}, treecoder, "unknown option '-x'"},  // in the middle of a bundle
         {{"-qx"}, treecoder, "unknown option '-x'"},
         {{"book.txt", "-x"}, treecoder, "unknown option '-x'"},  // after an operand
@@ -162,16 +177,40 @@ TEST(command_line, every_usage_error_names_its_problem) {
          treecoder,
          "invalid trace 'after': give --trace, or --trace=before for the lists before each sort "
          "too"},
+        {{"--summary=all"},
+         tablecoder,
+         "invalid summary 'all': give --summary, or --summary=formulas for the working of each "
+         "figure"},
         {{"--json", "--tree=dot"},
          treecoder,
          "--json gives the trees as JSON, not as dot graphs: give --tree without =dot"},
         {{"--letters=dot", "--json"},
          treecoder,
          "--json gives the trees as JSON, not as dot graphs: give --letters without =dot"},
-        {{"--summary=all"},
+        {{"--check-table=t.txt", "--worksheet=1"},
+         treecoder,
+         "--check-table and --worksheet exclude each other"},
+        {{"--encode-with=t.txt", "--decode-with=t.txt"},
          tablecoder,
-         "invalid summary 'all': give --summary, or --summary=formulas for the working of each "
-         "figure"},
+         "--decode-with and --encode-with exclude each other"},
+        {{"--check-table=t.txt", "--trace"},
+         treecoder,
+         "--check-table prints its findings on the table, not the views"},
+        {{"--encode-with=t.txt", "-c"},
+         treecoder,
+         "--encode-with prints the encoded text and writes no file: --stdout (-c) does not apply"},
+        {{"--worksheet=1", "-a", "1"},
+         treecoder,
+         "--worksheet prints a worksheet and writes no file: --answer (-a) does not apply"},
+        {{"--length=30"}, treecoder, "--length goes with --worksheet"},
+        {{"--answers", "book.txt"}, tablecoder, "--answers goes with --worksheet"},
+        {{"--worksheet=1", "--length=0"}, treecoder, "invalid length '0': 1 to 10000 characters"},
+        {{"--worksheet=two words"},
+         treecoder,
+         "invalid seed 'two words': 1 to 64 letters, digits or marks, such as a number or a name"},
+        {{"--worksheet="},
+         treecoder,
+         "invalid seed '': 1 to 64 letters, digits or marks, such as a number or a name"},
         {{"--decode-with=t.txt", "--summary"},
          tablecoder,
          "--decode-with prints the decoded text, not the views"},
