@@ -241,3 +241,75 @@ export function walk(tree, bits) {
     state.inside = state.path.length > 0;
     return state;
 }
+
+// The findings of --check-table --json on a pasted table: its entries with their counts, the
+// first clash of the prefix rule, the Kraft sum, the cost against Huffman's, where the sibling
+// property fails and, for another Huffman code, where it parts from the program's build.
+export function readCheck(text) {
+    const json = JSON.parse(text);
+    if (json.document !== "check-table") {
+        throw new Error(`a document of ${json.document ?? "no kind"}, not of a table's check`);
+    }
+    const entryOfTable = (raw) => ({ symbol: symbolOf(raw), name: nameOfSymbol(symbolOf(raw)),
+                                     code: String(raw.code), place: String(raw.place ?? "") });
+    const subtree = (raw) => (raw === null ? null
+        : { name: String(raw.name), count: Number(raw.count) });
+    const failure = json.huffman?.failure ?? null;
+    const parts = json.parts ?? null;
+    return {
+        program: String(json.program),
+        total: Number(json.total),
+        codes: json.codes.map((raw) => ({ ...entryOfTable(raw), count: Number(raw.count) })),
+        missing: json.missing.map((raw) => ({ name: nameOfSymbol(symbolOf(raw)),
+                                              count: Number(raw.count) })),
+        absentCoded: json.absent_coded.map(String),
+        clash: json.prefix.clash === null ? null
+            : { earlier: entryOfTable(json.prefix.clash.earlier),
+                later: entryOfTable(json.prefix.clash.later) },
+        kraft: { fraction: String(json.kraft_sum.fraction),
+                 comparedToOne: Number(json.kraft_sum.compared_to_one),
+                 codesToAdd: json.kraft_sum.codes_to_add.map(String) },
+        cost: { bits: json.cost.bits, huffmanBits: Number(json.cost.huffman_bits),
+                difference: json.cost.difference, programBits: Number(json.cost.program_bits) },
+        siblingFailure: failure === null ? null : {
+            merge: Number(failure.merge),
+            least: failure.least.map(subtree),
+            candidates: failure.candidates.map(subtree),
+            siblings: failure.siblings.map(subtree),
+            branchesAbove: Number(failure.branches_above),
+        },
+        parts: parts === null ? null : {
+            programIsHuffman: Boolean(parts.program_is_huffman),
+            reordered: parts.reordered.map(({ merge, kept, here, there }) =>
+                ({ merge: Number(merge), kept: String(kept), here: String(here),
+                   there: String(there) })),
+            swapped: parts.swapped.map(String),
+        },
+        lines: json.lines.map(String),
+        verdict: String(json.verdict),
+    };
+}
+
+// A worksheet of --worksheet --json, or its answers with --answers: the passage, the rows of the
+// blank table, the message to encode and the bits to decode; the answers add the table, the
+// message's bits and what the bits spell.
+export function readSheet(text) {
+    const json = JSON.parse(text);
+    if (json.document !== "worksheet" && json.document !== "answers") {
+        throw new Error(`a document of ${json.document ?? "no kind"}, not a worksheet`);
+    }
+    const answers = json.document === "answers";
+    return {
+        answers,
+        program: String(json.program),
+        seed: String(json.seed),
+        passage: String(json.passage),
+        symbols: json.symbols.map((raw) => nameOfSymbol(symbolOf(raw))),
+        encode: { message: String(json.encode.message), bits: json.encode.bits ?? null },
+        decode: { bits: String(json.decode.bits), message: json.decode.message ?? null },
+        total: answers ? Number(json.total) : null,
+        table: answers ? json.table.map((row) => ({ name: nameOfSymbol(symbolOf(row)),
+                                                    count: Number(row.count),
+                                                    code: String(row.code) })) : null,
+    };
+}

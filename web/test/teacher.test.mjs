@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+// teacher.test.mjs -- the teacher's tools on the page, in headless Chromium (or Firefox), against
+// the native programs: a pasted code table graded by --check-table, and a worksheet with its
+// answers from --worksheet, printed on A4 and on Letter.
+import { describe, it } from "node:test";
+import assert from "node:assert/strict";
+import path from "node:path";
+import { settled, sourceRoot, testSession } from "./browser.mjs";
+import { nativeCheck, nativeJson, nativeWorksheet } from "./native.mjs";
+
+let server;
+let page;
+testSession({ width: 1400, height: 1000 }, "teacher-test",
+            (session) => { ({ server, page } = session); });
+
+// Opens the page on `text` with the store `store` and waits for its panels.
+async function open(text, store = "tree") {
+    await page.goto(`${server.url}index.html?${new URLSearchParams({ store, text })}`);
+    await settled(page);
+}
+
+// Pastes `table` into the grading panel, checks it, and reads what the panel shows.
+async function graded(table) {
+    const before = await page.$eval("#grade", (panel) => Number(panel.dataset.checked ?? 0));
+    await page.$eval("#check-table", (field, text) => { field.value = text; }, table);
+    await page.click("#check");
+    await page.waitForFunction((previous) =>
+        Number(document.getElementById("grade").dataset.checked ?? 0) > previous,
+    { timeout: 20000 }, before);
+    return page.evaluate(() => ({
+        verdict: document.getElementById("verdict").textContent,
+        lines: [...document.querySelectorAll("#check-lines li")].map((item) => item.textContent),
+        legend: document.getElementById("check-legend").textContent,
+        note: document.querySelector("[data-note-for='grade']").textContent,
+        // Each node of the pasted tree by its path ("root" for the root), with its marks.
+        marks: Object.fromEntries([...document.querySelectorAll("#check-tree .node")]
+            .map((node) => [node.dataset.name, [...node.classList]
+                .filter((name) => !["node", "leaf", "inner"].includes(name)).sort().join(" ")])),
+    }));
+}
+
+const lineOf = (codes) => Object.entries(codes).map(([name, code]) => `${name} ${code}\n`).join("");
+
+describe("the grading panel", () => {
+    const text = "ABCCDD";
+
+    it("finds the table A 00, C 01, B 10, D 11 optimal but no Huffman code, and marks the " +
+       "merge that fails", async () => {
+        await open(text);
+        const table = "A 00\nC 01\nB 10\nD 11\n";
+        const shown = await graded(table);
+        const native = nativeCheck("treecoder", text, table);
+        assert.equal(shown.verdict, "optimal");
+        assert.equal(native.verdict, "optimal");
+        assert.deepEqual(shown.lines, native.lines.slice(0, -1));
+        // Merge 1 must join A and B; in the table their siblings are C and D.
+        assert.deepEqual(shown.marks, { root: "", 0: "", 1: "", "00": "least", "01": "sibling",
+                                        10: "least", 11: "sibling" });
+        assert.match(shown.legend, /Cost: 12 bits against Huffman's 12\./);
+    });
+
+    it("finds the program's own table with 0 and 1 swapped at the root another Huffman code, " +
+       "and marks the root", async () => {
+        await open(text);
+        const own = Object.fromEntries(nativeJson("treecoder", text).table
+            .map((row) => [row.name, row.code]));
+        const swapped = Object.fromEntries(Object.entries(own).map(([name, code]) =>
+            [name, (code[0] === "0" ? "1" : "0") + code.slice(1)]));
+        const shown = await graded(lineOf(swapped));
+        const native = nativeCheck("treecoder", text, lineOf(swapped));
+        assert.equal(shown.verdict, "huffman");
+        assert.equal(native.verdict, "huffman");
+        assert.deepEqual(shown.lines, native.lines.slice(0, -1));
+        const root = nativeJson("treecoder", text).tree.name;
+        assert.deepEqual(native.parts.swapped, [root]);
+        assert.equal(shown.marks.root, "swapped");
+        assert.deepEqual(Object.entries(shown.marks).filter(([, marks]) => marks !== "")
+            .map(([name]) => name), ["root"]);
+    });
+
+    it("takes the program's own table as it is, in tablecoder too", async () => {
+        for (const [store, name] of [["tree", "treecoder"], ["table", "tablecoder"]]) {
+            await open(text, store);
+            await page.click("#check-own");
+            const pasted = await page.$eval("#check-table", (field) => field.value);
+            const shown = await graded(pasted);
+            assert.equal(shown.verdict, nativeCheck(name, text, pasted).verdict, name);
+            assert.equal(shown.verdict, "same", name);
+        }
+    });
+
+    it("marks the first clash of a table that is no prefix code, and says why a table " +
+       "cannot be read", async () => {
+        await open(text);
+        const table = "A 0\nB 01\nC 10\nD 11\n";
+        const shown = await graded(table);
+        assert.equal(shown.verdict, "not-prefix");
+        assert.deepEqual(shown.lines, nativeCheck("treecoder", text, table).lines.slice(0, -1));
+        assert.equal(shown.marks[0], "clash");
+        assert.equal(shown.marks["01"], "clash");
+        assert.equal(Object.values(shown.marks).filter((marks) => marks === "clash").length, 2);
+
+        const unreadable = await graded("A 0\nB two\n");
+        assert.equal(unreadable.verdict, "");
+        assert.match(unreadable.note, /could not be checked: .*line 2/);
+    });
+});
+
+// The width of a page's printable area in CSS pixels (96 to the inch), 15 mm margins each side.
+const printable = (millimetres) => Math.floor((millimetres - 30) / 25.4 * 96);
+// Print media on the page: Chromium's emulation; Firefox, driven over WebDriver BiDi, has none,
+// so there the style sheet's print rules are applied to the screen as they stand. Resolves to
+// the function that undoes it.
+async function asPrinted() {
+    try {
+        await page.emulateMediaType("print");
+        return () => page.emulateMediaType(null);
+    } catch {
+        await page.evaluate(() => {
+            const printed = document.createElement("style");
+            printed.id = "as-printed";
+            for (const sheet of document.styleSheets) {
+                for (const rule of sheet.cssRules) {
+                    if (rule instanceof CSSMediaRule && rule.media.mediaText === "print") {
+                        printed.textContent += [...rule.cssRules].map((inner) => inner.cssText)
+                            .join("\n");
+                    }
+                }
+            }
+            document.head.append(printed);
+        });
+        return () => page.evaluate(() => document.getElementById("as-printed").remove());
+    }
+}
+
+const papers = [{ name: "A4", width: printable(210), height: printable(297) },
+                { name: "Letter", width: printable(215.9), height: printable(279.4) }];
+
+describe("the worksheet and its answers", () => {
+    const sample = path.join(sourceRoot, "examples/IronHeel.txt");
+
+    async function make(store, seed, length) {
+        await page.goto(`${server.url}index.html?store=${store}`);
+        await settled(page);
+        const at = await page.evaluate(() => Number(document.body.dataset.revision));
+        await (await page.$("#file")).uploadFile(sample);
+        await settled(page, at);
+        await page.$eval("#sheet-seed", (field, value) => { field.value = value; }, seed);
+        await page.$eval("#sheet-length", (field, value) => { field.value = value; }, String(length));
+        const before = await page.$eval("#sheet", (view) => Number(view.dataset.made ?? 0));
+        await page.click("#make-sheet");
+        await page.waitForFunction((previous) =>
+            Number(document.getElementById("sheet").dataset.made ?? 0) > previous,
+        { timeout: 20000 }, before);
+    }
+
+    const read = () => page.evaluate(() => {
+        const pageOf = (selector) => {
+            const at = document.querySelector(selector);
+            return {
+                title: at.querySelector("h3").textContent,
+                passages: [...at.querySelectorAll(".sheet-passage")].map((p) => p.textContent),
+                bits: [...at.querySelectorAll(".sheet-bits")].map((p) => p.textContent),
+                rows: [...at.querySelectorAll(".sheet-table tbody tr")]
+                    .map((row) => [...row.cells].map((cell) => cell.textContent)),
+            };
+        };
+        return { sheet: pageOf(".sheet-page:not(.answers)"), answers: pageOf(".sheet-page.answers") };
+    });
+
+    for (const [store, name] of [["tree", "treecoder"], ["table", "tablecoder"]]) {
+        it(`shows ${name}'s worksheet and answers for a seed, as --worksheet --json has them`,
+           async () => {
+               const { readFile } = await import("node:fs/promises");
+               const bytes = await readFile(sample);
+               await make(store, "Ada", 40);
+               const shown = await read();
+               const sheet = nativeWorksheet(name, bytes, "Ada", 40, false);
+               const answers = nativeWorksheet(name, bytes, "Ada", 40, true);
+               assert.equal(shown.sheet.title, `Worksheet Ada (${name})`);
+               assert.deepEqual(shown.sheet.passages, [sheet.passage, sheet.encode.message]);
+               assert.deepEqual(shown.sheet.bits, [sheet.decode.bits]);
+               assert.deepEqual(shown.sheet.rows, sheet.symbols.map((row) => [row.name, "", ""]));
+               assert.deepEqual(shown.answers.passages, [answers.passage, answers.decode.message]);
+               assert.deepEqual(shown.answers.bits, [answers.encode.bits]);
+               assert.deepEqual(shown.answers.rows.map(([symbol, , code]) => `${symbol} ${code}`),
+                                answers.table.filter((row) => row.count > 0 ||
+                                                     sheet.symbols.some((s) => s.name === row.name))
+                                    .map((row) => `${row.name} ${row.code || "(empty)"}`));
+           });
+    }
+
+    for (const paper of papers) {
+        it(`prints the worksheet alone, the answers on a page of their own, within ${paper.name}'s ` +
+           "width", async () => {
+            // tablecoder's 27 rows and a passage of 2000 characters, far wider than any page.
+            await make("table", "A4-or-Letter", 2000);
+            await page.setViewport({ width: paper.width, height: paper.height });
+            const undo = await asPrinted();
+            try {
+                const printed = await page.evaluate(() => {
+                    const width = document.documentElement.clientWidth;
+                    const shownBoxes = [...document.querySelectorAll("body *")]
+                        .filter((element) => element.getClientRects().length > 0);
+                    return {
+                        width,
+                        scrollWidth: document.documentElement.scrollWidth,
+                        overflowing: shownBoxes.filter((element) =>
+                            element.getBoundingClientRect().right > width + 0.5 ||
+                            element.getBoundingClientRect().left < -0.5)
+                            .map((element) => element.className || element.tagName),
+                        outsideTheSheet: shownBoxes.filter((element) =>
+                            !element.closest("#sheet") && !element.contains(
+                                document.getElementById("sheet")))
+                            .map((element) => element.id || element.tagName),
+                        breakBefore: getComputedStyle(document.querySelector(".answers"))
+                            .breakBefore,
+                        longest: Math.max(...[...document.querySelectorAll(
+                            ".sheet-passage, .sheet-bits")].map((line) => line.textContent.length)),
+                    };
+                });
+                assert.ok(printed.longest > 1000, "a line that would overflow were it not wrapped");
+                // The width laid out, less a scroll bar where the browser draws one.
+                assert.ok(printed.width <= paper.width && printed.width > paper.width - 20);
+                assert.ok(printed.scrollWidth <= printed.width, `${printed.scrollWidth}`);
+                assert.deepEqual(printed.overflowing, []);
+                assert.deepEqual(printed.outsideTheSheet, []);
+                assert.equal(printed.breakBefore, "page");
+            } finally {
+                await undo();
+                await page.setViewport({ width: 1400, height: 1000 });
+            }
+        });
+    }
+});
