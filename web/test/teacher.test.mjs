@@ -36,6 +36,13 @@ async function graded(table) {
         marks: Object.fromEntries([...document.querySelectorAll("#check-tree .node")]
             .map((node) => [node.dataset.name, [...node.classList]
                 .filter((name) => !["node", "leaf", "inner"].includes(name)).sort().join(" ")])),
+        // Each node's name and the middle of its box, left to right.
+        drawn: Object.fromEntries([...document.querySelectorAll("#check-tree .node")]
+            .map((node) => {
+                const box = node.querySelector("rect").getBoundingClientRect();
+                return [node.dataset.name, { name: node.querySelector(".name").textContent,
+                                             x: box.left + box.width / 2 }];
+            })),
     }));
 }
 
@@ -57,6 +64,12 @@ describe("the grading panel", () => {
         assert.deepEqual(shown.marks, { root: "", 0: "", 1: "", "00": "least", "01": "sibling",
                                         10: "least", 11: "sibling" });
         assert.match(shown.legend, /Cost: 12 bits against Huffman's 12\./);
+        // The pasted codes as paths, 0 to the left: each leaf where its code leads.
+        assert.deepEqual(["00", "01", "10", "11"].map((code) => shown.drawn[code].name),
+                         ["A", "C", "B", "D"]);
+        for (const parent of ["0", "1", ""]) {
+            assert.ok(shown.drawn[`${parent}0`].x < shown.drawn[`${parent}1`].x, parent);
+        }
     });
 
     it("finds the program's own table with 0 and 1 swapped at the root another Huffman code, " +
