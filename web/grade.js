@@ -185,6 +185,14 @@ async function check() {
     panel.dataset.checked = String(id);
 }
 
+// A new text or store shown: a table checked before is checked again against it, so that the
+// verdict on the screen is always of the text on the screen.
+export function gradeAgain() {
+    if (byId("grade").dataset.checked !== undefined && byId("check-table").value.trim() !== "") {
+        check();
+    }
+}
+
 // The program's own table for the text, to start from or to spoil on purpose.
 function pasteOwn() {
     const current = record();

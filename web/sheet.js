@@ -87,6 +87,13 @@ async function make() {
     view.dataset.made = String(id);
 }
 
+// A new text or store shown: a worksheet made before is made again from it.
+export function sheetAgain() {
+    if (byId("sheet").dataset.made !== undefined) {
+        make();
+    }
+}
+
 export function wireSheet() {
     byId("make-sheet").addEventListener("click", make);
     byId("sheet-answers").addEventListener("change", () => {

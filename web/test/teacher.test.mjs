@@ -102,6 +102,26 @@ describe("the grading panel", () => {
         }
     });
 
+    it("checks the table again when the text changes, against the new text", async () => {
+        await open(text);
+        const table = "A 00\nC 01\nB 10\nD 11\n";
+        assert.equal((await graded(table)).verdict, "optimal");
+        await page.focus("#text");
+        await page.keyboard.press("End");
+        await page.keyboard.type("AAA");
+        // Each key may bring an answer and a check of its own: the last of them is of the
+        // whole new text.
+        const native = nativeCheck("treecoder", `${text}AAA`, table);
+        assert.equal(native.verdict, "longer");
+        await page.waitForFunction((length) =>
+            document.body.dataset.bytes === String(length) &&
+            document.getElementById("grade").getAttribute("aria-busy") === "false" &&
+            document.getElementById("verdict").textContent === "longer",
+        { timeout: 20000 }, text.length + 3);
+        assert.deepEqual(await page.$$eval("#check-lines li", (items) =>
+            items.map((item) => item.textContent)), native.lines.slice(0, -1));
+    });
+
     it("marks the first clash of a table that is no prefix code, and says why a table " +
        "cannot be read", async () => {
         await open(text);
