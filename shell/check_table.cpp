@@ -2,6 +2,7 @@
 // check_table.cpp -- reading the table and the text, checking, and printing the findings.
 #include "check_table.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ int run_check_table(const run_settings& settings, const coder_description& progr
         return status;
     }
 #endif
+    if (settings.quiet) {
+        // The verdict alone, one word a line, for a grader that checks a class's tables in a loop.
+        std::fprintf(console, "%s\n", verdict_word(check.verdict));
+        return status;
+    }
     print_table_check(console, check, view_width(settings, console));
     return status;
 }

@@ -39,6 +39,7 @@ enum long_only : int {
     json_option,
     width_option,
     decode_with_option,
+    ascii_option,
     check_table_option,
     encode_with_option,
     worksheet_option,
@@ -77,6 +78,7 @@ std::vector<option> long_options(const coder_description& program) {
         {"json", no_argument, nullptr, json_option},
         {"width", required_argument, nullptr, width_option},
         {"decode-with", required_argument, nullptr, decode_with_option},
+        {"ascii", no_argument, nullptr, ascii_option},
         {"check-table", required_argument, nullptr, check_table_option},
         {"encode-with", required_argument, nullptr, encode_with_option},
         {"worksheet", required_argument, nullptr, worksheet_option},
@@ -247,6 +249,9 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
         case decode_with_option:
             settings.decode_with = value;
             return std::nullopt;
+        case ascii_option:
+            settings.ascii = true;
+            return std::nullopt;
         case check_table_option:
             settings.check_table = value;
             return std::nullopt;
@@ -343,45 +348,115 @@ bool names_letters(const char* word) {
     return name.size() > std::strlen("--le") && std::string_view("--letters").starts_with(name);
 }
 
-}  // namespace
-
-command_line parse_command_line(int argc, char* argv[], const coder_description& program) {
-    const std::vector<option> options = long_options(program);
-    command_line line;
-    run_settings& settings = line.settings;
+// What the scan of the options found beside the settings it filled.
+struct option_scan {
     bool help = false;
     bool version = false;
-    bool output_given = false;
+    bool output_given = false;         // -o or -c
+    std::optional<std::string> error;  // the usage error that stopped the scan
+};
+
+// Reads the options into `settings`, stopping at the first that is refused.
+option_scan scan_options(int argc, char* argv[], const coder_description& program,
+                         run_settings& settings) {
+    const std::vector<option> options = long_options(program);
+    option_scan scan;
     opterr = 0;
     optind = 0;  // a fresh scan, also when a process parses more than once
     for (;;) {
         const int at = optind;
         const int choice = getopt_long(argc, argv, short_options, options.data(), nullptr);
         if (choice == -1) {
-            break;
+            return scan;
         }
         if (choice == '?' || choice == ':') {
             const char* const word = word_in_question(argc, argv, at);
             if (!program.letter_view && choice == '?' && names_letters(word)) {
-                return usage_error(std::string("only treecoder keeps its counts in a letter search "
-                                               "tree, for --letters to draw; ") +
-                                   program.name + " keeps them in a table of 27 rows");
+                scan.error = std::string(
+                                 "only treecoder keeps its counts in a letter search "
+                                 "tree, for --letters to draw; ") +
+                             program.name + " keeps them in a table of 27 rows";
+            } else {
+                scan.error = refused_option(choice, word, options);
             }
-            return usage_error(refused_option(choice, word, options));
+            return scan;
         }
         if (choice == 'h') {
-            help = true;
+            scan.help = true;
         } else if (choice == version_option) {
-            version = true;
+            scan.version = true;
         } else {
-            output_given = output_given || choice == 'o' || choice == 'c';
-            if (const std::optional<std::string> error = take_option(choice, optarg, settings)) {
-                return usage_error(*error);
+            scan.output_given = scan.output_given || choice == 'o' || choice == 'c';
+            scan.error = take_option(choice, optarg, settings);
+            if (scan.error) {
+                return scan;
             }
         }
     }
-    if (help || version) {
-        line.action = help ? command_action::help : command_action::version;
+}
+
+// Settles a run's files from its one operand (null when there is none): the input, and the
+// encoded file's name derived from it; a filter reads standard input unless named a file, as
+// gzip -c does. A usage error when the files cannot go together.
+std::optional<std::string> settle_run_files(const char* operand, bool output_given,
+                                            run_settings& settings) {
+    if (settings.files.encoded_is_stdout && !settings.wants_views()) {
+        const char* const not_for_filter = settings.answer   ? "--answer (-a)"
+                                           : settings.decode ? "--decode (-y) or --no-decode (-n)"
+                                                             : nullptr;
+        if (not_for_filter != nullptr) {
+            return std::string("--stdout (-c) writes the encoded text alone and asks nothing: ") +
+                   not_for_filter + " does not apply";
+        }
+        if (operand == nullptr) {
+            // Assigned as one character: g++ 12 warns of an overlap that cannot be (-Wrestrict)
+            // when "-" is assigned here.
+            settings.files.input.assign(1, '-');
+            settings.files.input_is_stdin = true;
+        }
+    }
+    if (operand != nullptr) {
+        settings.files.input = operand;
+        settings.files.input_is_stdin = settings.files.input == "-";
+        settings.files.input_given = true;
+        if (!output_given && !settings.files.input_is_stdin) {
+            settings.files.encoded = encoded_name_of(settings.files.input);
+        }
+    }
+    if (output_given && !settings.files.encoded_is_stdout &&
+        descriptor_named(settings.files.encoded) == 0) {
+        return "the encoded file cannot be standard input ('" + settings.files.encoded +
+               "'): give --output (-o) another file, or --stdout (-c)";
+    }
+    if (!output_given && !settings.files.input_is_stdin && !settings.writes_no_file() &&
+        in_system_folder(settings.files.encoded)) {
+        return "INPUT '" + settings.files.input +
+               "' is in a system folder, where its encoded file cannot go: give --output (-o) "
+               "or --stdout (-c)";
+    }
+    if (settings.files.input_is_stdin && !settings.wants_views() &&
+        !settings.files.encoded_is_stdout) {
+        if (!settings.answer) {
+            return "INPUT '-' takes standard input, so the menu needs --answer";
+        }
+        if (!output_given) {
+            return "INPUT '-' has no name to derive the encoded file's from: give --output";
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+command_line parse_command_line(int argc, char* argv[], const coder_description& program) {
+    command_line line;
+    run_settings& settings = line.settings;
+    const option_scan scan = scan_options(argc, argv, program, settings);
+    if (scan.error) {
+        return usage_error(*scan.error);
+    }
+    if (scan.help || scan.version) {
+        line.action = scan.help ? command_action::help : command_action::version;
         return line;
     }
     if ((settings.length || settings.answers) && !settings.worksheet) {
@@ -392,66 +467,26 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
         return usage_error("one INPUT at most, not '" + std::string(argv[optind]) + "' and '" +
                            argv[optind + 1] + "'");
     }
+    const char* const operand = argc - optind == 1 ? argv[optind] : nullptr;
     if (const std::optional<std::string> error = misused_views(settings)) {
         return usage_error(*error);
     }
     if (settings.runs_a_tool()) {
-        if (const std::optional<std::string> error = misused_tool(settings, output_given)) {
+        if (const std::optional<std::string> error = misused_tool(settings, scan.output_given)) {
             return usage_error(*error);
         }
         // --decode-with's operand is the file of bits, standard input when there is none; the
         // other tools', the text, as a run's.
-        settings.files.input = argc - optind == 1     ? argv[optind]
+        settings.files.input = operand != nullptr     ? operand
                                : settings.decode_with ? "-"
                                                       : settings.files.input;
         settings.files.input_is_stdin = settings.files.input == "-";
-        settings.files.input_given = argc - optind == 1;
+        settings.files.input_given = operand != nullptr;
         return line;
     }
-    if (settings.files.encoded_is_stdout && !settings.wants_views()) {
-        // A filter, as gzip -c is: it asks nothing, and reads standard input unless named a file.
-        const char* const not_for_filter = settings.answer   ? "--answer (-a)"
-                                           : settings.decode ? "--decode (-y) or --no-decode (-n)"
-                                                             : nullptr;
-        if (not_for_filter != nullptr) {
-            return usage_error(std::string("--stdout (-c) writes the encoded text alone and asks "
-                                           "nothing: ") +
-                               not_for_filter + " does not apply");
-        }
-        if (argc - optind == 0) {
-            settings.files.input = "-";
-            settings.files.input_is_stdin = true;
-        }
-    }
-    if (argc - optind == 1) {
-        settings.files.input = argv[optind];
-        settings.files.input_is_stdin = settings.files.input == "-";
-        settings.files.input_given = true;
-        if (!output_given && !settings.files.input_is_stdin) {
-            settings.files.encoded = encoded_name_of(settings.files.input);
-        }
-    }
-    if (output_given && !settings.files.encoded_is_stdout &&
-        descriptor_named(settings.files.encoded) == 0) {
-        return usage_error("the encoded file cannot be standard input ('" + settings.files.encoded +
-                           "'): give --output (-o) another file, or "
-                           "--stdout (-c)");
-    }
-    if (!output_given && !settings.files.input_is_stdin && !settings.writes_no_file() &&
-        in_system_folder(settings.files.encoded)) {
-        return usage_error("INPUT '" + settings.files.input +
-                           "' is in a system folder, where its encoded file cannot go: give "
-                           "--output (-o) or --stdout (-c)");
-    }
-    if (settings.files.input_is_stdin && !settings.wants_views() &&
-        !settings.files.encoded_is_stdout) {
-        if (!settings.answer) {
-            return usage_error("INPUT '-' takes standard input, so the menu needs --answer");
-        }
-        if (!output_given) {
-            return usage_error(
-                "INPUT '-' has no name to derive the encoded file's from: give --output");
-        }
+    if (const std::optional<std::string> error =
+            settle_run_files(operand, scan.output_given, settings)) {
+        return usage_error(*error);
     }
     return line;
 }
@@ -554,6 +589,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
     std::fputs(
         "      --width=N       fit the text views to N columns, 40 to 10000 (default:\n"
         "                      the terminal's width, or 80)\n"
+        "      --ascii         draw the text views in ASCII (the default when the\n"
+        "                      locale's character set is not UTF-8)\n"
         "\n"
         "Decoding with a code table, instead of a run:\n"
         "      --decode-with=TABLE\n"
@@ -575,7 +612,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
         "                      complete (Kraft sum), cost against Huffman's, Huffman\n"
         "                      code (sibling property), and where it parts from\n"
         "                      this program's build; the last line is the verdict:\n"
-        "                      same, huffman, optimal, longer, not-prefix or missing\n"
+        "                      same, huffman, optimal, longer, not-prefix or missing;\n"
+        "                      with -q, the verdict alone\n"
         "      --encode-with=TABLE\n"
         "                      encode the text with a code table, as -c prints it\n"
         "      --worksheet=SEED  an exercise sheet made from a passage of the text that\n"

@@ -47,6 +47,9 @@ struct run_settings {
     std::optional<summary_detail> summary;
     bool json = false;  // the table and the views asked for (all, if none) as one JSON document
     std::optional<int> width;  // the views' width in columns; unset: the terminal's, or 80
+    // The text views drawn in ASCII: --ascii, or a locale whose character set is not UTF-8
+    // (locale_charset.h, read once by the run's steps).
+    bool ascii = false;
     // --decode-with: the code table to decode with. The operand, if any, is then the file of
     // bits to decode instead of the text to code.
     std::optional<std::string> decode_with;

@@ -16,6 +16,7 @@
 #include "encoded_text.h"
 #include "failure_report.h"
 #include "interrupt_cleanup.h"
+#include "locale_charset.h"
 #include "run_context.h"
 #include "run_input.h"
 #include "standard_streams.h"
@@ -123,6 +124,8 @@ int run_steps(int argc, char* argv[], const coder_description& program, text_cod
     }
     run_settings& settings = line.settings;
     settings.files.input_was_closed = streams.input_was_closed;
+    // The views draw in ASCII when asked to, or when the user's terminal would not show UTF-8.
+    settings.ascii = settings.ascii || !locale_writes_utf8();
 
     // 3. What was asked for instead of the dialogue.
     switch (line.action) {

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -14,7 +13,6 @@
 #include "build_trace.h"
 #include "code_summary.h"
 #include "letter_tree_view.h"
-#include "parallel_coder.h"
 #include "run_context.h"
 #include "run_input.h"
 #include "tree_view.h"
@@ -40,30 +38,12 @@ int view_width(const run_settings& settings, std::FILE* console) {
 
 namespace {
 
-// Encodes the input once more into nothing, to measure it for the accounting. Reports and gives
-// nothing when the input could not be read again, or changed.
-std::optional<encode_result> measured_encoding(const run_input& input, const coded_text& coded,
-                                               const run_context& run) {
-    std::FILE* const file = input.rewound();
-    if (file == nullptr || !input.unchanged(file)) {
-        run.report.file_failed(input.name(),
-                               file == nullptr ? reason_of(errno) : changed_input_reason);
-        return std::nullopt;
-    }
-    counting_sink sink;
-    errno = 0;
-    encode_result measured = encode_file(coded.codes.view(), input.ranges, file, sink);
-    measured.coded_bits = sink.taken();
-    if (measured.status != coding_status::done) {
-        run.report.file_failed(input.name(), reason_of(errno));
-        return std::nullopt;
-    }
-    // The figures of a text that changed since it was counted would belong to no text.
-    if (!input.unchanged(file)) {
-        run.report.file_failed(input.name(), changed_input_reason);
-        return std::nullopt;
-    }
-    return measured;
+// The encoding of the input as the counts give it, without encoding it: the codes of the
+// counted symbols, and the space's for every character that counting skipped (code_table.h).
+// The counts are of the text as it stood when counted, which the counting pass checked.
+encode_result encoding_of(const run_input& input, const coded_text& coded) {
+    return {coding_status::done, 8 * input.size,
+            encoded_length(input.counts, input.size, coded.codes)};
 }
 
 #ifdef HUFFMAN_JSON_VIEW
@@ -75,8 +55,7 @@ nlohmann::ordered_json views_document(const run_settings& settings,
                                       const std::optional<code_summary>& summary) {
     const bool all = !settings.names_a_view();
     // The rate that the table prints beside it, from the counts: no second pass is needed.
-    const encode_result coded_length{coding_status::done, 8 * input.size,
-                                     encoded_length(input.counts, input.size, coded.codes)};
+    const encode_result coded_length = encoding_of(input, coded);
     nlohmann::ordered_json document = {{"document", "views"},
                                        {"program", program.name},
                                        {"total", record.total},
@@ -117,11 +96,7 @@ int run_views(const run_settings& settings, const coder_description& program, te
     const build_record& record = recorder.record();
     std::optional<code_summary> summary;
     if (settings.summary || !settings.names_a_view()) {
-        const std::optional<encode_result> measured = measured_encoding(input, coded, run);
-        if (!measured) {
-            return EXIT_FAILURE;
-        }
-        summary = summary_of(coded.counts, coded.codes.view(), *measured, record);
+        summary = summary_of(coded.counts, coded.codes.view(), encoding_of(input, coded), record);
     }
 #ifdef HUFFMAN_JSON_VIEW
     if (settings.json) {
@@ -130,6 +105,7 @@ int run_views(const run_settings& settings, const coder_description& program, te
     }
 #endif
     const int width = view_width(settings, console);
+    const glyphs& drawn_with = settings.ascii ? ascii_glyphs : utf8_glyphs;
     bool shown = false;
     const auto begin_view = [&] {
         if (shown) {
@@ -143,15 +119,15 @@ int run_views(const run_settings& settings, const coder_description& program, te
     }
     if (settings.tree) {
         begin_view();
-        print_tree(console, *settings.tree, coded.tree.get(), record, width);
+        print_tree(console, *settings.tree, coded.tree.get(), record, width, drawn_with);
     }
     if (settings.letters && coded.letters) {
         begin_view();
-        print_letter_view(console, *settings.letters, *coded.letters, width);
+        print_letter_view(console, *settings.letters, *coded.letters, width, drawn_with);
     }
     if (settings.summary) {
         begin_view();
-        print_summary(console, *summary, width, *settings.summary);
+        print_summary(console, *summary, width, *settings.summary, drawn_with);
     }
     return EXIT_SUCCESS;
 }

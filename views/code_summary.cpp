@@ -74,10 +74,10 @@ code_figures figures_of(const symbol_counts& counts, const symbol_codes& codes) 
 }
 
 code_accounting accounting_of(const symbol_counts& counts, const symbol_codes& codes,
-                              const encode_result& measured) {
+                              const encode_result& encoded) {
     code_accounting accounting;
-    accounting.characters_read = measured.plain_bits / 8;
-    accounting.encoded_bits = measured.coded_bits;
+    accounting.characters_read = encoded.plain_bits / 8;
+    accounting.encoded_bits = encoded.coded_bits;
     for (int position = 0; position < alphabet_size; ++position) {
         const std::int64_t count = counts.occurrence[position];
         accounting.symbols_counted += count;
@@ -86,7 +86,7 @@ code_accounting accounting_of(const symbol_counts& counts, const symbol_codes& c
         }
     }
     const std::uint64_t counted = static_cast<std::uint64_t>(accounting.symbols_counted);
-    // Fewer characters than symbols only when the text shrank between the passes.
+    // Fewer characters than symbols only from figures of two different texts.
     const std::uint64_t uncounted =
         accounting.characters_read > counted ? accounting.characters_read - counted : 0;
     if (const char* const space = codes.code[alphabet_position(space_symbol)]; space != nullptr) {
@@ -105,10 +105,10 @@ bool code_accounting::balances() const {
 }
 
 code_summary summary_of(const symbol_counts& counts, const symbol_codes& codes,
-                        const encode_result& measured, const build_record& record) {
+                        const encode_result& encoded, const build_record& record) {
     code_summary summary;
-    summary.accounting = accounting_of(counts, codes, measured);
-    summary.compression_rate = compression_rate(measured);
+    summary.accounting = accounting_of(counts, codes, encoded);
+    summary.compression_rate = compression_rate(encoded);
     summary.figures = figures_of(counts, codes);
     summary.doubles = doubles_figures_of(record);
     summary.counts = counts;
@@ -137,13 +137,13 @@ std::string whole_text(Whole value) {
 }
 
 // Terms joined by " + ", as the playground shows a sum: past six terms, the first five and "…".
-std::string sum_text(const std::vector<std::string>& terms) {
+std::string sum_text(const std::vector<std::string>& terms, const std::string& ellipsis) {
     std::string text;
     const std::size_t shown = terms.size() > 6 ? 5 : terms.size();
     for (std::size_t i = 0; i < shown; ++i) {
         text.append(i == 0 ? "" : " + ").append(terms[i]);
     }
-    return terms.size() > shown ? text + " + \u2026" : text;
+    return terms.size() > shown ? text + " + " + ellipsis : text;
 }
 
 // Adds the words of `text`, as they stand between its blanks.
@@ -178,7 +178,15 @@ std::string value_or_na(const std::optional<double>& value, const char* format, 
 
 }  // namespace
 
-void print_summary(std::FILE* out, const code_summary& summary, int width, summary_detail detail) {
+void print_summary(std::FILE* out, const code_summary& summary, int width, summary_detail detail,
+                   const glyphs& drawn_with) {
+    const std::string sum = drawn_with.sum;
+    const std::string times = drawn_with.times;
+    const std::string not_equal = drawn_with.not_equal;
+    const std::string minus = drawn_with.minus;
+    const std::string ellipsis = drawn_with.ellipsis;
+    const std::string ceiling_left = drawn_with.ceiling_left;
+    const std::string ceiling_right = drawn_with.ceiling_right;
     // Each figure's value, or with formulas the whole working: formula = numbers = value.
     const auto line = [&](const std::string& name, const std::string& value,
                           const std::string& working) {
@@ -199,25 +207,27 @@ void print_summary(std::FILE* out, const code_summary& summary, int width, summa
         const std::int64_t count = summary.counts.occurrence[position];
         const std::optional<int>& length = summary.code_lengths[static_cast<std::size_t>(position)];
         if (length) {
-            kraft_terms.push_back("2^\u2212" + whole_text(*length));
+            kraft_terms.push_back("2^" + minus + whole_text(*length));
         }
         if (count > 0) {
             const std::string c = whole_text(count);
             counts.push_back(c);
-            entropy_terms.push_back(c + "/" + n + " \u00d7 log2(" + n + "/" + c + ")");
+            entropy_terms.push_back(c + "/" + n + " " + times + " log2(" + n + "/" + c + ")");
             if (length) {
-                length_terms.push_back(c + " \u00d7 " + whole_text(*length));
+                length_terms.push_back(c + " " + times + " " + whole_text(*length));
             }
         }
     }
     const std::string read = whole_text(accounting.characters_read);
     const std::string space_length = whole_text(accounting.space_length.value_or(0));
     const std::string none_counted = "n/a, since no symbol was counted";
-    const std::string read_less_counted = "read \u2212 N = " + read + " \u2212 " + n + " = ";
+    const std::string read_less_counted =
+        "read " + minus + " N = " + read + " " + minus + " " + n + " = ";
 
     line("Characters read", read, read);
     line("Symbols counted", n,
-         "N = \u03a3 count = " + (counts.empty() ? std::string() : sum_text(counts) + " = ") + n);
+         "N = " + sum + " count = " +
+             (counts.empty() ? std::string() : sum_text(counts, ellipsis) + " = ") + n);
     const std::string as_space = whole_text(accounting.uncounted_as_space);
     line("Characters encoded as a space without being counted", as_space,
          accounting.space_length ? read_less_counted + as_space
@@ -228,26 +238,26 @@ void print_summary(std::FILE* out, const code_summary& summary, int width, summa
                                  : read_less_counted + left_out);
     const std::string bits = whole_text(accounting.encoded_bits);
     line("Encoded bits", bits,
-         "\u03a3 count \u00d7 length + uncounted \u00d7 length(space) = " +
-             whole_text(accounting.counted_bits) + " + " + as_space + " \u00d7 " + space_length +
-             (accounting.balances() ? " = " : " \u2260 ") + bits);
+         sum + " count " + times + " length + uncounted " + times + " length(space) = " +
+             whole_text(accounting.counted_bits) + " + " + as_space + " " + times + " " +
+             space_length + (accounting.balances() ? " = " : " " + not_equal + " ") + bits);
     const std::string rate = fixed6(summary.compression_rate);
     line("Compression rate", rate,
-         "100 \u2212 100 \u00d7 encoded bits / (8 \u00d7 characters read) = " +
-             (accounting.characters_read == 0
-                  ? rate + ", since no character was read"
-                  : "100 \u2212 100 \u00d7 " + bits + " / (8 \u00d7 " + read + ") = " + rate));
+         "100 " + minus + " 100 " + times + " encoded bits / (8 " + times + " characters read) = " +
+             (accounting.characters_read == 0 ? rate + ", since no character was read"
+                                              : "100 " + minus + " 100 " + times + " " + bits +
+                                                    " / (8 " + times + " " + read + ") = " + rate));
     const std::string distinct = whole_text(figures.distinct_symbols);
     line("Distinct symbols", distinct, "D = " + distinct);
     const std::string entropy = value_or_na(figures.entropy, "%.6f", per_symbol);
     line("Entropy", entropy,
-         "H = \u03a3 p \u00d7 log2(1/p), p = count / N: " +
-             (total == 0 ? none_counted : sum_text(entropy_terms) + " = " + entropy));
+         "H = " + sum + " p " + times + " log2(1/p), p = count / N: " +
+             (total == 0 ? none_counted : sum_text(entropy_terms, ellipsis) + " = " + entropy));
     const std::string average = value_or_na(figures.average_length, "%.6f", per_symbol);
     line("Average code length", average,
-         "L = \u03a3 count \u00d7 length / N = " +
+         "L = " + sum + " count " + times + " length / N = " +
              (total == 0 ? none_counted
-                         : "(" + sum_text(length_terms) + ") / " + n + " = " +
+                         : "(" + sum_text(length_terms, ellipsis) + ") / " + n + " = " +
                                whole_text(accounting.counted_bits) + " / " + n + " = " + average));
     const std::string efficiency = value_or_na(figures.efficiency, "%.2f", "%");
     line("Efficiency", efficiency,
@@ -258,19 +268,21 @@ void print_summary(std::FILE* out, const code_summary& summary, int width, summa
                                  " = " + efficiency));
     const std::string redundancy = value_or_na(figures.redundancy, "%.6f", per_symbol);
     line("Redundancy", redundancy,
-         "L \u2212 H = " + (total == 0 ? none_counted
-                                       : fixed6(*figures.average_length) + " \u2212 " +
-                                             fixed6(*figures.entropy) + " = " + redundancy));
+         "L " + minus + " H = " +
+             (total == 0 ? none_counted
+                         : fixed6(*figures.average_length) + " " + minus + " " +
+                               fixed6(*figures.entropy) + " = " + redundancy));
     const std::string fixed =
         figures.fixed_length ? whole_text(*figures.fixed_length) + per_symbol : "n/a";
     line("Fixed-length code", fixed,
-         "\u2308log2 D\u2309 = " +
-             (total == 0 ? none_counted : "\u2308log2 " + distinct + "\u2309 = " + fixed));
+         ceiling_left + "log2 D" + ceiling_right + " = " +
+             (total == 0 ? none_counted
+                         : ceiling_left + "log2 " + distinct + ceiling_right + " = " + fixed));
     const std::string kraft = value_or_na(figures.kraft_sum, "%.6f", "");
-    line(
-        "Kraft sum", kraft,
-        "\u03a3 2^\u2212length = " + (kraft_terms.empty() ? "n/a, since no symbol has a code"
-                                                          : sum_text(kraft_terms) + " = " + kraft));
+    line("Kraft sum", kraft,
+         sum + " 2^" + minus + "length = " +
+             (kraft_terms.empty() ? "n/a, since no symbol has a code"
+                                  : sum_text(kraft_terms, ellipsis) + " = " + kraft));
     line("Merges ordered by the doubles alone", whole_text(summary.doubles.merges_decided),
          whole_text(summary.doubles.merges_decided));
     std::string changed;
@@ -282,11 +294,12 @@ void print_summary(std::FILE* out, const code_summary& summary, int width, summa
     }
     line("Codes changed by the doubles", changed, changed);
     print_wrapped(out, width,
-                  "\u03a3 count \u00d7 length + uncounted \u00d7 length(space) = encoded bits:");
+                  sum + " count " + times + " length + uncounted " + times +
+                      " length(space) = encoded bits:");
     wrapped_lines numbers(out, width, "    ", "    ");
     for (const std::string& piece :
-         {whole_text(accounting.counted_bits), std::string("+"), as_space, std::string("\u00d7"),
-          space_length, std::string(accounting.balances() ? "=" : "\u2260"), bits}) {
+         {whole_text(accounting.counted_bits), std::string("+"), as_space, std::string(times),
+          space_length, std::string(accounting.balances() ? "=" : not_equal), bits}) {
         numbers.add(piece);
     }
     if (!accounting.space_length) {

@@ -17,15 +17,13 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <span>
 
 #include "build_trace.h"
-#include "byte_sink.h"
 #include "encoded_file.h"
+#include "glyphs.h"
 #include "huffman_codes.h"
 #include "input_text.h"
 
@@ -55,29 +53,17 @@ struct code_accounting {
     std::uint64_t left_out = 0;            // encoded as nothing: the space has no code
     std::uint64_t counted_bits = 0;        // sum of count x code length
     std::optional<int> space_length;       // the length of the space's code, if it has one
-    std::uint64_t encoded_bits = 0;        // as measured by encoding the text
-    // Whether counted_bits + uncounted_as_space x space_length is encoded_bits, as it is unless
-    // the text changed between the passes.
+    std::uint64_t encoded_bits = 0;        // the encoded text's length
+    // Whether counted_bits + uncounted_as_space x space_length is encoded_bits: always, for the
+    // length that the counts give (encoded_length, code_table.h), and the tests hold that
+    // length to a real encoding's.
     bool balances() const;
 };
 
-// The accounting of a text with those counts and codes, which `measured` encoded.
+// The accounting of a text with those counts and codes, whose encoding is `encoded`: the
+// characters read and the encoded bits.
 code_accounting accounting_of(const symbol_counts& counts, const symbol_codes& codes,
-                              const encode_result& measured);
-
-// A sink that keeps only the number of bytes handed to it: the encoded text measured without
-// being stored.
-class counting_sink final : public byte_sink {
-  public:
-    bool take(std::span<const char> bytes) override {
-        taken_ += bytes.size();
-        return true;
-    }
-    std::uint64_t taken() const { return taken_; }
-
-  private:
-    std::atomic<std::uint64_t> taken_ = 0;
-};
+                              const encode_result& encoded);
 
 // Everything the summary tells of one text and its code: where its bits come from, the rate
 // that the table prints beside them, the figures of the code, what the doubles did to the build,
@@ -91,9 +77,10 @@ struct code_summary {
     std::array<std::optional<int>, alphabet_size> code_lengths;  // by alphabet_position
 };
 
-// The summary of a text with those counts and codes, which `measured` encoded and `record` built.
+// The summary of a text with those counts and codes, whose encoding is `encoded` and which `record`
+// built.
 code_summary summary_of(const symbol_counts& counts, const symbol_codes& codes,
-                        const encode_result& measured, const build_record& record);
+                        const encode_result& encoded, const build_record& record);
 
 // How much the summary says of each figure: its value, or first its formula with this text's
 // numbers filled in, as a learner works it out by hand.
@@ -101,8 +88,9 @@ enum class summary_detail { figures, formulas };
 
 // Prints the accounting, the compression rate, the figures in the order of code_figures, the
 // number of merges that only the doubles ordered and the codes they changed, one a line, "n/a"
-// for a figure with no value, then the identity with its numbers; every line at most `width`
-// columns, a longer one wrapped onto lines indented by four blanks:
+// for a figure with no value, then the identity with its numbers, its signs drawn with
+// `drawn_with` (in ASCII "sum", "x", "!=", "-", "..." and "ceil(...)"); every line at most
+// `width` columns, a longer one wrapped onto lines indented by four blanks:
 //
 //     Characters read: 9
 //     Symbols counted: 8
@@ -125,7 +113,7 @@ enum class summary_detail { figures, formulas };
 // With summary_detail::formulas each figure's line gives its formula and numbers before its
 // value ("Efficiency: H / L = 2.250000 / 2.250000 = 100.00%"); a sum of more than six terms shows
 // its first five and "…".
-void print_summary(std::FILE* out, const code_summary& summary, int width,
-                   summary_detail detail = summary_detail::figures);
+void print_summary(std::FILE* out, const code_summary& summary, int width, summary_detail detail,
+                   const glyphs& drawn_with);
 
 }  // namespace huffman

@@ -72,12 +72,13 @@ nlohmann::ordered_json node_json(const letter_shape& tree, int index) {
 
 }  // namespace
 
-void print_letters_text(std::FILE* out, const letter_shape& tree, int width) {
+void print_letters_text(std::FILE* out, const letter_shape& tree, int width,
+                        const glyphs& drawn_with) {
     if (tree.nodes.empty()) {
         std::fprintf(out, "(%s)\n", no_tree_text);
         return;
     }
-    print_drawing(out, drawing_of(tree, 0, 0), width);
+    print_drawing(out, drawing_of(tree, 0, 0), width, drawn_with);
 }
 
 void print_letters_dot(std::FILE* out, const letter_shape& tree) {
@@ -92,11 +93,12 @@ void print_letters_dot(std::FILE* out, const letter_shape& tree) {
     std::fputs("}\n", out);
 }
 
-void print_letter_view(std::FILE* out, view_format format, const letter_shape& tree, int width) {
+void print_letter_view(std::FILE* out, view_format format, const letter_shape& tree, int width,
+                       const glyphs& drawn_with) {
     if (format == view_format::dot) {
         print_letters_dot(out, tree);
     } else {
-        print_letters_text(out, tree, width);
+        print_letters_text(out, tree, width, drawn_with);
     }
 }
 

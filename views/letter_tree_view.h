@@ -16,10 +16,12 @@
 
 namespace huffman {
 
-// Draws the tree one node a line, each child behind a box-drawing branch marked L or R: the
-// node's symbol, its count and its rank; every line at most `width` columns, a subtree too deep
-// for them drawn again below (print_drawing). A tree of no node prints one line that says so.
-void print_letters_text(std::FILE* out, const letter_shape& tree, int width);
+// Draws the tree one node a line, each child behind a branch drawn with `drawn_with` and marked
+// L or R: the node's symbol, its count and its rank; every line at most `width` columns, a
+// subtree too deep for them drawn again below (print_drawing). A tree of no node prints one
+// line that says so.
+void print_letters_text(std::FILE* out, const letter_shape& tree, int width,
+                        const glyphs& drawn_with);
 
 // Writes the tree as a Graphviz digraph laid out top-down, the left child on the left: one box
 // per node labelled with symbol, count and rank, edges labelled L and R. A tree of no node
@@ -27,8 +29,8 @@ void print_letters_text(std::FILE* out, const letter_shape& tree, int width);
 void print_letters_dot(std::FILE* out, const letter_shape& tree);
 
 // The one of the two that `format` names.
-void print_letter_view(std::FILE* out, view_format format, const letter_shape& tree,
-                       int width = default_view_width);
+void print_letter_view(std::FILE* out, view_format format, const letter_shape& tree, int width,
+                       const glyphs& drawn_with);
 
 #ifdef HUFFMAN_JSON_VIEW
 // {"name", "symbol", "count", "order", "left", "right"} from the root down, null for no node.

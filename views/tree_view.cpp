@@ -89,13 +89,13 @@ void print_below_dot(std::FILE* out, const huffman_node* node, const build_recor
 }  // namespace
 
 void print_tree_text(std::FILE* out, const huffman_node* root, const build_record& record,
-                     int width) {
+                     int width, const glyphs& drawn_with) {
     if (root == nullptr) {
         std::fprintf(out, "(%s)\n", no_tree_text);
         return;
     }
     std::fprintf(out, "Weights: counts out of %" PRId64 "\n", record.total);
-    print_drawing(out, drawing_of(root, record, ""), width);
+    print_drawing(out, drawing_of(root, record, ""), width, drawn_with);
 }
 
 void print_tree_dot(std::FILE* out, const huffman_node* root, const build_record& record) {
@@ -113,11 +113,11 @@ void print_tree_dot(std::FILE* out, const huffman_node* root, const build_record
 }
 
 void print_tree(std::FILE* out, view_format format, const huffman_node* root,
-                const build_record& record, int width) {
+                const build_record& record, int width, const glyphs& drawn_with) {
     if (format == view_format::dot) {
         print_tree_dot(out, root, record);
     } else {
-        print_tree_text(out, root, record, width);
+        print_tree_text(out, root, record, width, drawn_with);
     }
 }
 

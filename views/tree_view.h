@@ -21,10 +21,10 @@ namespace huffman {
 // of the counts: an inner node with its name, count and weight, a leaf with its symbol, count,
 // weight and code, every line at most `width` columns. A subtree whose leaves all have count 0
 // (tablecoder's rows of symbols that do not occur) folds into one line that names its symbols
-// and their codes' common prefix. A root of nullptr, the tree of a text with no symbol, prints
-// one line that says so.
+// and their codes' common prefix. The branches are drawn with `drawn_with`. A root of nullptr,
+// the tree of a text with no symbol, prints one line that says so.
 void print_tree_text(std::FILE* out, const huffman_node* root, const build_record& record,
-                     int width);
+                     int width, const glyphs& drawn_with);
 
 // Writes the tree as a Graphviz digraph laid out top-down, the '0' child on the left: leaves as
 // boxes with symbol, count, weight and code, inner nodes with name, count and weight, edges
@@ -34,6 +34,6 @@ void print_tree_dot(std::FILE* out, const huffman_node* root, const build_record
 
 // The one of the two that `format` names.
 void print_tree(std::FILE* out, view_format format, const huffman_node* root,
-                const build_record& record, int width);
+                const build_record& record, int width, const glyphs& drawn_with);
 
 }  // namespace huffman

@@ -34,22 +34,15 @@ std::string exact_weight_text(double weight) { return formatted("%.17g", weight)
 
 const char* shown_code(const char* code) { return *code == '\0' ? "(empty)" : code; }
 
-int text_columns(const std::string& text) {
-    int columns = 0;
-    for (const char c : text) {
-        // Every byte but the continuation bytes 10xxxxxx starts a character.
-        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return columns;
+int text_columns(const std::string& text) { return glyph_columns(text.c_str()); }
+
+std::string branch_text(const std::string& prefix, bool last, char mark, const glyphs& drawn_with) {
+    return prefix + (last ? drawn_with.last_branch : drawn_with.branch) + mark +
+           drawn_with.after_mark + " ";
 }
 
-std::string branch_text(const std::string& prefix, bool last, char mark) {
-    // UTF-8 box-drawing characters: U+251C, U+2514 and U+2500.
-    return prefix + (last ? "\u2514" : "\u251c") + "\u2500" + mark + "\u2500 ";
-}
-
-std::string below_branch(const std::string& prefix, bool last) {
-    return prefix + (last ? "     " : "\u2502    ");  // U+2502 carries the line down
+std::string below_branch(const std::string& prefix, bool last, const glyphs& drawn_with) {
+    return prefix + (last ? "     " : drawn_with.vertical + std::string("    "));
 }
 
 wrapped_lines::wrapped_lines(std::FILE* out, int width, std::string start, std::string indent)
@@ -86,8 +79,16 @@ namespace {
 // The room a label asks for when the drawing decides where to cut: a long label wraps anyway,
 // so past this many columns it asks for no more.
 constexpr int label_room = 44;
-// The columns that each level of a drawing takes: "├─0─ " or "│    ".
+// The columns that each level of a drawing takes: "├─0─ " or "│    ", "|-0- " or "|    ".
 constexpr int branch_columns = 5;
+
+// The columns of a level as branch_text and below_branch draw it with `set`.
+constexpr bool fits_a_level(const glyphs& set) {
+    return glyph_columns(set.branch) + 1 + glyph_columns(set.after_mark) + 1 == branch_columns &&
+           glyph_columns(set.last_branch) == glyph_columns(set.branch) &&
+           glyph_columns(set.vertical) + 4 == branch_columns;
+}
+static_assert(fits_a_level(utf8_glyphs) && fits_a_level(ascii_glyphs));
 
 int label_columns(const drawn_node& node) {
     int columns = -1;
@@ -120,13 +121,15 @@ bool can_place(const drawn_node& node, int depth, int width) {
 // node's children are drawn below it only if each one's line fits, with its own mark of a
 // cut if it needs one; otherwise the node is cut, and drawn again as the root of a block.
 void draw_below(std::FILE* out, const drawn_node& node, int width, int depth,
-                const std::string& line_start, const std::string& below,
+                const std::string& line_start, const std::string& below, const glyphs& drawn_with,
                 std::deque<const drawn_node*>& cut) {
     // A block's root is never cut again, so that every block draws at least one level.
     const bool cut_here = depth > 0 && must_cut(node, depth, width);
     {
-        wrapped_lines lines(out, width, line_start,
-                            below + (node.children.empty() || cut_here ? "  " : "\u2502 "));
+        // A label that wraps keeps the line down to its children beside it.
+        const std::string wrapped_start =
+            node.children.empty() || cut_here ? "  " : drawn_with.vertical + std::string(" ");
+        wrapped_lines lines(out, width, line_start, below + wrapped_start);
         // The mark of a cut goes with the label's last piece, so that it never wraps alone.
         for (std::size_t i = 0; i < node.label.size(); ++i) {
             const bool last = i + 1 == node.label.size();
@@ -140,14 +143,14 @@ void draw_below(std::FILE* out, const drawn_node& node, int width, int depth,
     for (std::size_t i = 0; i < node.children.size(); ++i) {
         const bool last = i + 1 == node.children.size();
         const drawn_node& child = node.children[i];
-        draw_below(out, child, width, depth + 1, branch_text(below, last, child.mark),
-                   below_branch(below, last), cut);
+        draw_below(out, child, width, depth + 1, branch_text(below, last, child.mark, drawn_with),
+                   below_branch(below, last, drawn_with), drawn_with, cut);
     }
 }
 
 }  // namespace
 
-void print_drawing(std::FILE* out, const drawn_node& root, int width) {
+void print_drawing(std::FILE* out, const drawn_node& root, int width, const glyphs& drawn_with) {
     std::deque<const drawn_node*> cut = {&root};
     for (bool first = true; !cut.empty(); first = false) {
         const drawn_node* const block = cut.front();
@@ -155,7 +158,7 @@ void print_drawing(std::FILE* out, const drawn_node& root, int width) {
         if (!first) {
             std::fputc('\n', out);
         }
-        draw_below(out, *block, width, 0, "", "", cut);
+        draw_below(out, *block, width, 0, "", "", drawn_with, cut);
     }
 }
 

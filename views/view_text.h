@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "glyphs.h"
+
 namespace huffman {
 
 // How a view that is a drawing is printed: as text for the terminal, or as a Graphviz graph.
@@ -38,15 +40,17 @@ inline constexpr char no_tree_text[] = "no tree: no symbol was counted";
 // A code as a reader sees it: "(empty)" for the code of a tree's only leaf.
 const char* shown_code(const char* code);
 
-// The columns that `text` takes on a terminal: one per UTF-8 character.
+// The columns that `text` takes on a terminal: one per UTF-8 character (glyph_columns), so a
+// box-drawing character and an ASCII one count alike.
 int text_columns(const std::string& text);
 
 // The start of a node's line below `prefix` in a text drawing: the prefix, then "├─M─ " for a
-// child that has a sibling after it or "└─M─ " for the last one, M being `mark`.
-std::string branch_text(const std::string& prefix, bool last, char mark);
+// child that has a sibling after it or "└─M─ " for the last one, M being `mark` (in ASCII
+// "|-M- " and "`-M- "): five columns past the prefix in either set.
+std::string branch_text(const std::string& prefix, bool last, char mark, const glyphs& drawn_with);
 // The prefix of that child's own children, which carries the vertical line on down only while
 // a sibling is still to come.
-std::string below_branch(const std::string& prefix, bool last);
+std::string below_branch(const std::string& prefix, bool last, const glyphs& drawn_with);
 
 // One node of a text drawing: the mark of the branch that leads to it, its label in pieces that
 // may wrap, and its children.
@@ -56,12 +60,12 @@ struct drawn_node {
     std::vector<drawn_node> children;
 };
 
-// Prints a tree one node a line, each child below its parent behind a branch (print_branch)
-// marked with its mark, every line at most `width` columns. Where a node's children would not
-// fit beside their ancestors' branches, the node's line ends with "(see below)" and its
-// subtree is drawn again from the left margin after an empty line, below the rest. A label
-// wider than its room wraps onto the lines below it, two columns in.
-void print_drawing(std::FILE* out, const drawn_node& root, int width);
+// Prints a tree one node a line, each child below its parent behind a branch (branch_text)
+// marked with its mark and drawn with `drawn_with`, every line at most `width` columns. Where
+// a node's children would not fit beside their ancestors' branches, the node's line ends with
+// "(see below)" and its subtree is drawn again from the left margin after an empty line, below
+// the rest. A label wider than its room wraps onto the lines below it, two columns in.
+void print_drawing(std::FILE* out, const drawn_node& root, int width, const glyphs& drawn_with);
 
 // Prints pieces of text one after another, each after a blank, onto lines of at most `width`
 // columns: a piece that would pass the width starts a new line that begins with `indent`.

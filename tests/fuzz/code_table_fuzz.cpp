@@ -4,14 +4,16 @@
 // The bytes up to the first NUL are the table (text or JSON), the rest the bits. Reading must
 // refuse or accept without crashing; a table it accepts holds each symbol once and no code
 // that begins another; bits it decodes without a problem are exactly the codes of the decoded
-// text one after another, with at most a line end after them; and the bits handed over in two
-// blocks, cut anywhere, decode as they do whole, problem and all.
+// text one after another, with at most one line end after them (`\n`, or `\r\n` as Windows
+// ends a line); and the bits handed over in two blocks, cut anywhere, decode as they do whole,
+// problem and all, by the slow decoder and by the fast one that --decode-with runs.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "code_table_reader.h"
+#include "fast_table_decoder.h"
 #include "fuzz_support.h"
 
 using namespace huffman;
@@ -45,6 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(taken || (in_blocks.problem()->place == decoded.problem->place &&
                       in_blocks.problem()->what == decoded.problem->what),
             "in blocks as whole: the problem");
+    fast_table_decoder fast(table.entries);
+    std::string fast_text;
+    const bool fast_taken = fast.take(all.substr(0, cut_at), &fast_text) &&
+                            fast.take(all.substr(cut_at), &fast_text) && fast.finish();
+    require(fast_taken == taken, "fast as slow: the verdict");
+    require(!taken || fast_text == text, "fast as slow: the text");
+    require(taken || (fast.problem()->place == in_blocks.problem()->place &&
+                      fast.problem()->what == in_blocks.problem()->what),
+            "fast as slow: the problem");
     if (decoded.problem) {
         require(!decoded.problem->place.empty(), "a refused bit string says where");
         return 0;
@@ -54,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(codes.count(symbol) == 1, "only symbols of the table");
         encoded += codes[symbol];
     }
-    require(encoded == bits || encoded + '\n' == bits, "the bits are the codes of the text");
+    require(encoded == bits || encoded + '\n' == bits || encoded + "\r\n" == bits,
+            "the bits are the codes of the text");
     return 0;
 }

@@ -193,6 +193,11 @@ TEST_F(teacher_tools, check_table_gives_each_verdict_with_its_findings_and_statu
             EXPECT_EQ(checked.out, expected) << c.name << ", " << program;
             EXPECT_EQ(checked.err, "") << c.name << ", " << program;
             EXPECT_EQ(checked.status, c.status[tree ? 0 : 1]) << c.name << ", " << program;
+            // With -q the verdict alone, and the same status, for a grader's loop.
+            const command_run quiet = run(program, {"-q", "--check-table=table.txt", "input.txt"});
+            EXPECT_EQ(quiet.out, expected.substr(expected.rfind('\n', expected.size() - 2) + 1))
+                << c.name << ", " << program;
+            EXPECT_EQ(quiet.status, checked.status) << c.name << ", " << program;
         }
     }
 }

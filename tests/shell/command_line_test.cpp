@@ -45,6 +45,7 @@ std::string summary_of(const command_line& line) {
                      : "";
     out += s.json ? " json" : "";
     out += s.width ? " width" + std::to_string(*s.width) : "";
+    out += s.ascii ? " ascii" : "";
     out += s.decode_with ? " decode-with=" + *s.decode_with : "";
     out += s.check_table ? " check-table=" + *s.check_table : "";
     out += s.encode_with ? " encode-with=" + *s.encode_with : "";
@@ -92,6 +93,8 @@ TEST(command_line, each_option_sets_what_it_names) {
         {{"--trace=before", "--summary=formulas"},
          "IronHeel.txt -> IronHeel.encoded.txt trace=before summary=formulas"},
         {{"--width", "10000", "--trace"}, "IronHeel.txt -> IronHeel.encoded.txt trace width10000"},
+        {{"--tree", "--ascii"}, "IronHeel.txt -> IronHeel.encoded.txt tree=text ascii"},
+        {{"--summary", "--asc"}, "IronHeel.txt -> IronHeel.encoded.txt summary ascii"},
         // The operand of --decode-with is the bits, standard input when there is none.
         {{"--decode-with=t.txt"}, "- -> IronHeel.encoded.txt stdin decode-with=t.txt"},
         {{"--decode-with", "t.txt", "b.txt"}, "b.txt -> IronHeel.encoded.txt decode-with=t.txt"},
@@ -146,6 +149,8 @@ TEST(command_line, every_usage_error_names_its_problem) {
         {{"--decode=yes"}, tablecoder, "option '--decode' takes no value"},
         {{"--t"}, treecoder, "ambiguous option '--t': --tree, --trace, --threads"},
         {{"--de"}, tablecoder, "ambiguous option '--de': --decode, --decode-with"},
+        {{"--a=1"}, tablecoder, "ambiguous option '--a': --answer, --ascii, --answers"},
+        {{"--ascii=yes"}, treecoder, "option '--ascii' takes no value"},
         {{"-c", "-a1"},
          treecoder,
          "--stdout (-c) writes the encoded text alone and asks nothing: --answer (-a) does not "

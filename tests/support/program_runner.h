@@ -124,8 +124,12 @@ struct run_setup {
     // Further limits (RLIMIT_AS, or RLIMIT_FSIZE with SIGXFSZ left to end the program), each
     // as a shell's ulimit sets it, soft and hard alike.
     std::vector<std::pair<int, rlim_t>> limits;
-    // Variables set (or, with no value, removed) in the program's environment: TMPDIR, LC_ALL.
+    // Variables set (or, with no value, removed) in the program's environment: TMPDIR, say.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // The program's LC_ALL. The text views draw in UTF-8 or ASCII as the locale's character
+    // set says, so every run has a known one, whatever the test was started with; nullopt
+    // leaves the test's own.
+    std::optional<std::string> locale = std::string("C.UTF-8");
     // Descriptors past the standard three, each the file at a path opened for appending, as a
     // shell's `6>>log.txt` leaves them to the program.
     std::vector<std::pair<int, std::filesystem::path>> appended_descriptors;
@@ -241,7 +245,7 @@ class program_process {
         std::vector<std::string> words = {program.string()};
         words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
         std::vector<char*> argv = pointers_to(words);
-        std::vector<std::string> variables = environment_of(setup.environment);
+        std::vector<std::string> variables = environment_of(setup);
         std::vector<char*> envp = pointers_to(variables);
         int report[2];
         try {
@@ -372,8 +376,12 @@ class program_process {
 
     // The test's environment with the run's changes, made before the fork, so that the child
     // only has to hand it over.
-    static std::vector<std::string> environment_of(
-        const std::vector<std::pair<std::string, std::optional<std::string>>>& changes) {
+    static std::vector<std::string> environment_of(const run_setup& setup) {
+        std::vector<std::pair<std::string, std::optional<std::string>>> changes;
+        if (setup.locale) {
+            changes.emplace_back("LC_ALL", setup.locale);
+        }
+        changes.insert(changes.end(), setup.environment.begin(), setup.environment.end());
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string entry = *variable;

@@ -3,7 +3,9 @@
 // trees, and the summary's figures against figures computed here from the counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -59,10 +61,12 @@ std::string trace_of(const std::string& text) {
 
 // The text drawing of the Huffman tree of `text`, as `Store` builds it, on `width` columns.
 template <class Store>
-std::string tree_text_of(const std::string& text, int width = default_view_width) {
+std::string tree_text_of(const std::string& text, int width = default_view_width,
+                         const glyphs& drawn_with = utf8_glyphs) {
     const coded_text<Store> coded = code_text<Store>(text);
-    return printed(
-        [&](std::FILE* out) { print_tree_text(out, coded.root.get(), coded.record, width); });
+    return printed([&](std::FILE* out) {
+        print_tree_text(out, coded.root.get(), coded.record, width, drawn_with);
+    });
 }
 
 const std::string worked_example = " AENT ET";
@@ -130,7 +134,8 @@ TEST(tree_view, trees_of_one_leaf_and_of_none) {
     for (const auto& c : cases) {
         const coded_text<letter_root> coded = code_text<letter_root>(c.text);
         EXPECT_EQ(printed([&](std::FILE* out) {
-                      print_tree(out, c.format, coded.root.get(), coded.record, default_view_width);
+                      print_tree(out, c.format, coded.root.get(), coded.record, default_view_width,
+                                 utf8_glyphs);
                   }),
                   c.expected)
             << c.text;
@@ -261,7 +266,8 @@ TEST(letter_view, text_and_dot_show_each_child_on_its_side) {
     // N first, so the root; E left of it with the space below and A right of the space.
     const coded_text<letter_root> coded = code_text<letter_root>("NEH TAN");
     EXPECT_EQ(printed([&](std::FILE* out) {
-                  print_letter_view(out, view_format::text, letter_shape_of(coded.store));
+                  print_letter_view(out, view_format::text, letter_shape_of(coded.store),
+                                    default_view_width, utf8_glyphs);
               }),
               "N: count 2, rank 1\n"
               "├─L─ E: count 1, rank 5\n"
@@ -270,7 +276,8 @@ TEST(letter_view, text_and_dot_show_each_child_on_its_side) {
               "│    └─R─ H: count 1, rank 4\n"
               "└─R─ T: count 1, rank 6\n");
     EXPECT_EQ(printed([&](std::FILE* out) {
-                  print_letter_view(out, view_format::dot, letter_shape_of(coded.store));
+                  print_letter_view(out, view_format::dot, letter_shape_of(coded.store),
+                                    default_view_width, utf8_glyphs);
               }),
               "digraph letter_tree {\n"
               "    ordering=out;\n"
@@ -291,11 +298,13 @@ TEST(letter_view, text_and_dot_show_each_child_on_its_side) {
 TEST(letter_view, an_empty_tree_says_so) {
     const coded_text<letter_root> coded = code_text<letter_root>("");
     EXPECT_EQ(printed([&](std::FILE* out) {
-                  print_letter_view(out, view_format::text, letter_shape_of(coded.store));
+                  print_letter_view(out, view_format::text, letter_shape_of(coded.store),
+                                    default_view_width, utf8_glyphs);
               }),
               "(no tree: no symbol was counted)\n");
     EXPECT_EQ(printed([&](std::FILE* out) {
-                  print_letter_view(out, view_format::dot, letter_shape_of(coded.store));
+                  print_letter_view(out, view_format::dot, letter_shape_of(coded.store),
+                                    default_view_width, utf8_glyphs);
               }),
               "digraph letter_tree {\n    ordering=out;\n"
               "    n0 [shape=plaintext, label=\"no tree: no symbol was counted\"];\n}\n");
@@ -493,16 +502,19 @@ TEST(build_trace, the_codes_the_doubles_changed_are_those_an_exact_replay_gives_
     EXPECT_GT(changed, 0);  // not a vacuous agreement
 }
 
+// The summary of `text`; `extra_bits` makes the measured encoding longer than the counts say,
+// as when the text changed between the passes.
 template <class Store, summary_detail detail = summary_detail::figures>
-std::string summary_text_of(const std::string& text) {
+std::string summary_text_of(const std::string& text, const glyphs& drawn_with = utf8_glyphs,
+                            std::uint64_t extra_bits = 0) {
     const coded_text<Store> coded = code_text<Store>(text);
     const symbol_codes codes = letter_codes(coded.store);
     // The text encoded by the literal encoder stands for the program's second pass.
     const encode_result encoded{coding_status::done, 8 * text.size(),
-                                encode_one_by_one(text, codes).size()};
+                                encode_one_by_one(text, codes).size() + extra_bits};
     return printed([&](std::FILE* out) {
         print_summary(out, summary_of(coded.counts, codes, encoded, coded.record),
-                      default_view_width, detail);
+                      default_view_width, detail, drawn_with);
     });
 }
 
@@ -512,7 +524,7 @@ std::string summary_text_of(const std::string& text) {
 TEST(code_summary, exact_lines_and_the_figures_that_have_no_value) {
     const struct {
         const char* name;
-        std::function<std::string(const std::string&)> summary;
+        std::function<std::string(const std::string&, const glyphs&, std::uint64_t)> summary;
         const char* text;
         const char* expected;
     } cases[] = {
@@ -625,8 +637,159 @@ TEST(code_summary, exact_lines_and_the_figures_that_have_no_value) {
          "    0 + 0 × 0 = 0 (the space has no code)\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.summary(c.text), c.expected) << c.name;
+        EXPECT_EQ(c.summary(c.text, utf8_glyphs, 0), c.expected) << c.name;
     }
+}
+
+// The lines of `text`, each without its line end.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+bool every_byte_is_ascii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+TEST(ascii_drawing, the_views_draw_their_branches_and_signs_in_ascii) {
+    const coded_text<letter_root> letters = code_text<letter_root>("NEH TAN");
+    const struct {
+        const char* name;
+        std::string printed;
+        const char* expected;
+    } cases[] = {
+        {"the Huffman tree", tree_text_of<letter_root>(worked_example, 80, ascii_glyphs),
+         "Weights: counts out of 8\n"
+         "#4: count 8, weight 1.000000\n"
+         "|-0- #3: count 4, weight 0.500000\n"
+         "|    |-0- space: count 2, weight 0.250000, code 00\n"
+         "|    `-1- E: count 2, weight 0.250000, code 01\n"
+         "`-1- #2: count 4, weight 0.500000\n"
+         "     |-0- #1: count 2, weight 0.250000\n"
+         "     |    |-0- A: count 1, weight 0.125000, code 100\n"
+         "     |    `-1- N: count 1, weight 0.125000, code 101\n"
+         "     `-1- T: count 2, weight 0.250000, code 11\n"},
+        {"a folded label wraps behind the line down",
+         tree_text_of<letter_table>(worked_example, 80, ascii_glyphs),
+         "Weights: counts out of 8\n"
+         "#26: count 8, weight 1.000000\n"
+         "|-0- #25: count 4, weight 0.500000\n"
+         "|    |-0- space: count 2, weight 0.250000, code 00\n"
+         "|    `-1- E: count 2, weight 0.250000, code 01\n"
+         "`-1- #24: count 4, weight 0.500000\n"
+         "     |-0- #23: count 2, weight 0.250000\n"
+         "     |    |-0- #22: count 1, weight 0.125000\n"
+         "     |    |    |-0- #21: count 0, weight 0.000000, folded: 22 leaves of count 0,\n"
+         "     |    |    |      codes begin 1000: Z Y X W V U D S R Q P O C M L K J I H G\n"
+         "     |    |    |      F B\n"
+         "     |    |    `-1- A: count 1, weight 0.125000, code 1001\n"
+         "     |    `-1- N: count 1, weight 0.125000, code 101\n"
+         "     `-1- T: count 2, weight 0.250000, code 11\n"},
+        {"the letter search tree", printed([&](std::FILE* out) {
+             print_letter_view(out, view_format::text, letter_shape_of(letters.store),
+                               default_view_width, ascii_glyphs);
+         }),
+         "N: count 2, rank 1\n"
+         "|-L- E: count 1, rank 5\n"
+         "|    |-L- space: count 1, rank 3\n"
+         "|    |    `-R- A: count 1, rank 2\n"
+         "|    `-R- H: count 1, rank 4\n"
+         "`-R- T: count 1, rank 6\n"},
+        {"the summary's identity", summary_text_of<letter_root>(" AENT ET.", ascii_glyphs),
+         "Characters read: 9\nSymbols counted: 8\n"
+         "Characters encoded as a space without being counted: 1\n"
+         "Characters left out (no code): 0\nEncoded bits: 20\nCompression rate: 72.222222\n"
+         "Distinct symbols: 5\nEntropy: 2.250000 bits per symbol\n"
+         "Average code length: 2.250000 bits per symbol\nEfficiency: 100.00%\n"
+         "Redundancy: 0.000000 bits per symbol\nFixed-length code: 3 bits per symbol\n"
+         "Kraft sum: 1.000000\nMerges ordered by the doubles alone: 0\n"
+         "Codes changed by the doubles: none\n"
+         "sum count x length + uncounted x length(space) = encoded bits:\n"
+         "    18 + 1 x 2 = 20\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.printed, c.expected) << c.name;
+        EXPECT_TRUE(every_byte_is_ascii(c.printed)) << c.name;
+    }
+}
+
+// The formulas spell their signs in ASCII too: a minus, a ceiling, a sum cut short.
+TEST(ascii_drawing, the_formulas_spell_their_signs_in_ascii) {
+    const std::string formulas =
+        summary_text_of<letter_root, summary_detail::formulas>(" AENT ET.", ascii_glyphs);
+    EXPECT_TRUE(every_byte_is_ascii(formulas)) << formulas;
+    for (const char* line :
+         {"Redundancy: L - H = 2.250000 - 2.250000 = 0.000000 bits per symbol\n",
+          "Fixed-length code: ceil(log2 D) = ceil(log2 5) = 3 bits per symbol\n",
+          "Kraft sum: sum 2^-length = 2^-2 + 2^-3 + 2^-2 + 2^-3 + 2^-2 = 1.000000\n"}) {
+        EXPECT_NE(formulas.find(line), std::string::npos) << line << formulas;
+    }
+    const std::string long_sum =
+        summary_text_of<letter_root, summary_detail::formulas>("ABCDEFGH", ascii_glyphs);
+    EXPECT_NE(long_sum.find("1 + 1 + 1 + 1 + 1 + ... = 8"), std::string::npos) << long_sum;
+}
+
+TEST(ascii_drawing, an_identity_that_fails_says_so_in_either_set) {
+    const struct {
+        const glyphs* drawn_with;
+        const char* last_lines;
+    } cases[] = {
+        {&utf8_glyphs,
+         "Σ count × length + uncounted × length(space) = encoded bits:\n"
+         "    18 + 1 × 2 ≠ 23\n"},
+        {&ascii_glyphs,
+         "sum count x length + uncounted x length(space) = encoded bits:\n"
+         "    18 + 1 x 2 != 23\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string summary = summary_text_of<letter_root>(" AENT ET.", *c.drawn_with, 3);
+        EXPECT_TRUE(summary.ends_with(c.last_lines)) << summary;
+    }
+}
+
+// The ASCII drawing is the UTF-8 one with each box-drawing character replaced by its ASCII
+// one, line for line, so that a width that holds one holds the other: both count one column a
+// character, whatever its bytes.
+TEST(ascii_drawing, takes_the_same_columns_as_the_utf8_one_at_every_width) {
+    const std::pair<const char*, const char*> replaced[] = {
+        {"├─", "|-"}, {"└─", "`-"}, {"─", "-"}, {"│", "|"}};
+    int cut_drawings = 0;
+    for (const view_text& text : tie_texts()) {
+        for (const int width : {50, 80}) {
+            for (const auto& [utf8, ascii] :
+                 {std::pair{tree_text_of<letter_root>(text.text, width),
+                            tree_text_of<letter_root>(text.text, width, ascii_glyphs)},
+                  std::pair{tree_text_of<letter_table>(text.text, width),
+                            tree_text_of<letter_table>(text.text, width, ascii_glyphs)}}) {
+                std::string expected = utf8;
+                for (const auto& [from, to] : replaced) {
+                    for (std::size_t at; (at = expected.find(from)) != std::string::npos;) {
+                        expected.replace(at, std::strlen(from), to);
+                    }
+                }
+                EXPECT_EQ(ascii, expected) << text.name << " at " << width;
+                EXPECT_TRUE(every_byte_is_ascii(ascii)) << text.name;
+                const std::vector<std::string> utf8_lines = lines_of(utf8);
+                const std::vector<std::string> ascii_lines = lines_of(ascii);
+                ASSERT_EQ(utf8_lines.size(), ascii_lines.size()) << text.name;
+                for (std::size_t i = 0; i < ascii_lines.size(); ++i) {
+                    EXPECT_LE(ascii_lines[i].size(), static_cast<std::size_t>(width))
+                        << text.name << ": " << ascii_lines[i];
+                    EXPECT_EQ(text_columns(utf8_lines[i]), text_columns(ascii_lines[i]))
+                        << text.name << ": " << utf8_lines[i];
+                }
+                cut_drawings += ascii.find("(see below)") != std::string::npos ? 1 : 0;
+            }
+        }
+    }
+    // Not only drawings that fit at once: the narrow widths cut and wrap.
+    EXPECT_GT(cut_drawings, 0);
 }
 
 // A flagged merge need not change a code: in "HELLO.WORLD!" a later sort undoes what the doubles
