@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // teacher.test.mjs -- the teacher's tools on the page, in headless Chromium (or Firefox), against
 // the native programs: a pasted code table graded by --check-table, and a worksheet with its
-// answers from --worksheet, printed on A4 and on Letter.
+// answers from --worksheet, printed on A4 and on Letter; both made again for a new text, and
+// both panels, filled, checked by axe-core at a phone's and a laptop's width.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { settled, sourceRoot, testSession } from "./browser.mjs";
 import { nativeCheck, nativeJson, nativeWorksheet } from "./native.mjs";
+
+const axeSource = readFileSync(path.join(sourceRoot, "web/node_modules/axe-core/axe.min.js"),
+                               "utf8");
 
 let server;
 let page;
@@ -91,6 +96,28 @@ describe("the grading panel", () => {
             .map(([name]) => name), ["root"]);
     });
 
+    it("marks the subtrees that another Huffman code of tied counts joins otherwise",
+       async () => {
+        // A, B and C of count 1: the program's build joins A with C first (B 00, A 010,
+        // C 011); this table joins A with B, and B's sibling then is C, not the program's #1.
+        const tied = "ABCDDD";
+        await open(tied);
+        const table = "D 1\nC 00\nA 010\nB 011\n";
+        const shown = await graded(table);
+        const native = nativeCheck("treecoder", tied, table);
+        assert.equal(shown.verdict, "huffman");
+        assert.equal(native.verdict, "huffman");
+        assert.deepEqual(shown.lines, native.lines.slice(0, -1));
+        // Each merge that differs: the subtree kept and the one the table joins it with, not
+        // the one the program joins it with (C, then #1).
+        assert.deepEqual(native.parts.reordered.map(({ kept, here, there }) =>
+            [kept, here, there]), [["A", "C", "B"], ["B", "#1", "A"]]);
+        assert.deepEqual(Object.fromEntries(Object.entries(shown.marks)
+            .filter(([, marks]) => marks !== "")), { "010": "reordered", "011": "reordered" });
+        assert.match(shown.legend, /dashed border: the subtrees that the table joins otherwise/);
+        assert.match(shown.legend, /Cost: 11 bits against Huffman's 11\./);
+    });
+
     it("takes the program's own table as it is, in tablecoder too", async () => {
         for (const [store, name] of [["tree", "treecoder"], ["table", "tablecoder"]]) {
             await open(text, store);
@@ -120,6 +147,11 @@ describe("the grading panel", () => {
         { timeout: 20000 }, text.length + 3);
         assert.deepEqual(await page.$$eval("#check-lines li", (items) =>
             items.map((item) => item.textContent)), native.lines.slice(0, -1));
+        // A table that codes the new text in more bits than Huffman's: both costs, as counted.
+        assert.ok(native.cost.bits > native.cost.huffman_bits);
+        assert.equal(await page.$eval("#check-legend", (legend) =>
+            legend.textContent.match(/Cost: .*/)[0]),
+        `Cost: ${native.cost.bits} bits against Huffman's ${native.cost.huffman_bits}.`);
     });
 
     it("marks the first clash of a table that is no prefix code, and says why a table " +
@@ -169,6 +201,11 @@ async function asPrinted() {
 const papers = [{ name: "A4", width: printable(210), height: printable(297) },
                 { name: "Letter", width: printable(215.9), height: printable(279.4) }];
 
+// The answers' table as the page lays it out: the symbols that occur, and those the sheet asks.
+const answerRows = (sheet, answers) => answers.table
+    .filter((row) => row.count > 0 || sheet.symbols.some((s) => s.name === row.name))
+    .map((row) => [row.name, String(row.count), row.code || "(empty)"]);
+
 describe("the worksheet and its answers", () => {
     const sample = path.join(sourceRoot, "examples/IronHeel.txt");
 
@@ -216,12 +253,41 @@ describe("the worksheet and its answers", () => {
                assert.deepEqual(shown.sheet.rows, sheet.symbols.map((row) => [row.name, "", ""]));
                assert.deepEqual(shown.answers.passages, [answers.passage, answers.decode.message]);
                assert.deepEqual(shown.answers.bits, [answers.encode.bits]);
-               assert.deepEqual(shown.answers.rows.map(([symbol, , code]) => `${symbol} ${code}`),
-                                answers.table.filter((row) => row.count > 0 ||
-                                                     sheet.symbols.some((s) => s.name === row.name))
-                                    .map((row) => `${row.name} ${row.code || "(empty)"}`));
+               assert.deepEqual(shown.answers.rows, answerRows(sheet, answers));
            });
     }
+
+    it("makes the worksheet again from a new text, as --worksheet has it for that text",
+       async () => {
+        const text = "ABCCDD";
+        // Shorter than a passage, the text is taken whole, and so is the new one.
+        await open(text);
+        await page.click("#make-sheet");
+        const before = answerRows(nativeWorksheet("treecoder", text, "Ada", 40, false),
+                                  nativeWorksheet("treecoder", text, "Ada", 40, true));
+        const rowsShown = () => page.$$eval(".sheet-page.answers .sheet-table tbody tr",
+            (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+        await page.waitForFunction(() =>
+            document.getElementById("sheet").dataset.made !== undefined, { timeout: 20000 });
+        assert.deepEqual(await rowsShown(), before);
+
+        await page.focus("#text");
+        await page.keyboard.press("End");
+        await page.keyboard.type(" EFG");
+        const grown = `${text} EFG`;
+        const sheet = nativeWorksheet("treecoder", grown, "Ada", 40, false);
+        const after = answerRows(sheet, nativeWorksheet("treecoder", grown, "Ada", 40, true));
+        assert.notDeepEqual(after, before);
+        // Each key may make a worksheet of its own: the last of them is of the whole new text.
+        await page.waitForFunction((length, rows) =>
+            document.body.dataset.bytes === String(length) &&
+            JSON.stringify([...document.querySelectorAll(".answers .sheet-table tbody tr")]
+                .map((row) => [...row.cells].map((cell) => cell.textContent))) ===
+                JSON.stringify(rows),
+        { timeout: 20000 }, grown.length, after);
+        assert.equal(await page.$eval(".sheet-page:not(.answers) .sheet-passage",
+                                      (passage) => passage.textContent), sheet.passage);
+    });
 
     for (const paper of papers) {
         it(`prints the worksheet alone, the answers on a page of their own, within ${paper.name}'s ` +
@@ -261,6 +327,79 @@ describe("the worksheet and its answers", () => {
                 assert.equal(printed.breakBefore, "page");
             } finally {
                 await undo();
+                await page.setViewport({ width: 1400, height: 1000 });
+            }
+        });
+    }
+});
+
+describe("the teacher's panels for every reader", () => {
+    for (const { width, scheme } of [{ width: 390, scheme: "light" },
+                                     { width: 1280, scheme: "light" },
+                                     { width: 1280, scheme: "dark" }]) {
+        it(`has no accessibility fault of any impact with a verdict and a worksheet shown, ` +
+           `every label at 4.5:1 and nothing wider than the window, at ${width} px in the ` +
+           `${scheme} scheme`, async () => {
+            await page.setViewport({ width, height: 900 });
+            try {
+                await open("ABCCDD");
+                if (scheme === "dark") {
+                    await page.click("#scheme");
+                }
+                assert.equal(await page.$eval("html", (root) => root.dataset.scheme), scheme);
+                // A verdict whose tree carries both kinds of mark, and a worksheet with answers.
+                const shown = await graded("A 00\nC 01\nB 10\nD 11\n");
+                assert.equal(shown.verdict, "optimal");
+                await page.click("#make-sheet");
+                await page.waitForFunction(() =>
+                    document.querySelector("#sheet .sheet-page.answers") !== null,
+                { timeout: 20000 });
+                await page.evaluate(axeSource);
+                const found = await page.evaluate(async () => {
+                    const results = await window.axe.run(document);
+                    const luminance = (colour) => {
+                        const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((value) => {
+                            const c = Number(value) / 255;
+                            return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+                        });
+                        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+                    };
+                    const contrast = (one, two) => {
+                        const [light, dark] = [luminance(one), luminance(two)]
+                            .sort((a, b) => b - a);
+                        return (light + 0.05) / (dark + 0.05);
+                    };
+                    // axe does not look into SVG: the pasted tree's labels, marked ones too.
+                    const labels = [...document.querySelectorAll("#check-tree .node")]
+                        .flatMap((node) => [...node.querySelectorAll("tspan")].map((line) =>
+                            [node.dataset.name, getComputedStyle(line).fill,
+                             getComputedStyle(node.querySelector("rect")).fill]));
+                    const viewWidth = document.documentElement.clientWidth;
+                    return {
+                        violations: results.violations.map((violation) => `${violation.id}: ` +
+                            violation.nodes.map((node) => node.target.join(" ")).slice(0, 5)
+                                .join(", ")),
+                        checked: ["#grade", "#sheet-panel"].every((panel) =>
+                            results.passes.some((rule) => rule.nodes.some((node) =>
+                                document.querySelector(panel).contains(
+                                    document.querySelector(node.target[0]))))),
+                        labels: labels.length,
+                        lowContrast: labels.filter(([, ink, paper]) => contrast(ink, paper) < 4.5)
+                            .map(([name, ink, paper]) => `${name} ${ink} on ${paper}`),
+                        wider: [...document.querySelectorAll("#grade, #sheet-panel")]
+                            .filter((panel) =>
+                                panel.getBoundingClientRect().right > viewWidth + 0.5)
+                            .map((panel) => panel.id),
+                        pageWider: document.documentElement.scrollWidth > viewWidth,
+                    };
+                });
+                assert.deepEqual(found.violations, []);
+                assert.ok(found.checked, "axe looked into both panels");
+                assert.ok(found.labels >= 14, `${found.labels} labels measured`);
+                assert.deepEqual(found.lowContrast, []);
+                assert.deepEqual(found.wider, []);
+                assert.equal(found.pageWider, false);
+            } finally {
                 await page.setViewport({ width: 1400, height: 1000 });
             }
         });
