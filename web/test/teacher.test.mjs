@@ -154,8 +154,8 @@ describe("the grading panel", () => {
         `Cost: ${native.cost.bits} bits against Huffman's ${native.cost.huffman_bits}.`);
     });
 
-    it("marks the first clash of a table that is no prefix code, and says why a table " +
-       "cannot be read", async () => {
+    it("marks the first clash of a table that is no prefix code, gives Huffman's cost alone " +
+       "for a table that lacks a symbol, and says why a table cannot be read", async () => {
         await open(text);
         const table = "A 0\nB 01\nC 10\nD 11\n";
         const shown = await graded(table);
@@ -164,6 +164,21 @@ describe("the grading panel", () => {
         assert.equal(shown.marks[0], "clash");
         assert.equal(shown.marks["01"], "clash");
         assert.equal(Object.values(shown.marks).filter((marks) => marks === "clash").length, 2);
+        assert.match(shown.legend,
+                     /the first clash, A's 0 \(line 1\) begins B's 01 \(line 2\)\./);
+
+        // D has no code: the cost is Huffman's alone, and D's place is left out of the tree.
+        const short = "A 0\nB 10\nC 11\n";
+        const missing = await graded(short);
+        const native = nativeCheck("treecoder", text, short);
+        assert.equal(missing.verdict, "missing");
+        assert.equal(native.verdict, "missing");
+        assert.deepEqual(missing.lines, native.lines.slice(0, -1));
+        assert.match(missing.legend,
+                     new RegExp(`Huffman's code takes ${native.cost.huffman_bits} bits; this ` +
+                                "table cannot code every symbol"));
+        assert.deepEqual(Object.values(missing.drawn).map((node) => node.name).sort(),
+                         ["1", "A", "B", "C", "root"]);
 
         const unreadable = await graded("A 0\nB two\n");
         assert.equal(unreadable.verdict, "");
