@@ -304,6 +304,34 @@ describe("the worksheet and its answers", () => {
                                       (passage) => passage.textContent), sheet.passage);
     });
 
+    it("leaves the answers out of the sheet and its print when asked, and puts them back",
+       async () => {
+        await open("ABCCDD");
+        await page.click("#make-sheet");
+        await page.waitForFunction(() => document.querySelector("#sheet .answers") !== null,
+                                   { timeout: 20000 });
+        const shownPages = () => page.$$eval("#sheet .sheet-page", (pages) => pages
+            .filter((at) => at.getClientRects().length > 0)
+            .map((at) => at.querySelector("h3").textContent));
+        assert.deepEqual(await shownPages(), ["Worksheet Ada (treecoder)",
+                                              "Answers to worksheet Ada (treecoder)"]);
+        await page.click("#sheet-answers");
+        assert.deepEqual(await shownPages(), ["Worksheet Ada (treecoder)"]);
+        const undo = await asPrinted();
+        try {
+            assert.deepEqual(await shownPages(), ["Worksheet Ada (treecoder)"]);
+        } finally {
+            await undo();
+        }
+        // A worksheet made again keeps the choice.
+        await page.click("#make-sheet");
+        await page.waitForFunction(() => document.getElementById("sheet").dataset.made === "2",
+                                   { timeout: 20000 });
+        assert.deepEqual(await shownPages(), ["Worksheet Ada (treecoder)"]);
+        await page.click("#sheet-answers");
+        assert.equal((await shownPages()).length, 2);
+    });
+
     for (const paper of papers) {
         it(`prints the worksheet alone, the answers on a page of their own, within ${paper.name}'s ` +
            "width", async () => {
