@@ -65,8 +65,22 @@ try {
     await page.waitForFunction(() => document.getElementById("verdict").textContent !== "",
                                { timeout: 20000 });
     await nextFrames(page);
+    // The panel and a margin of the page around it, in a window tall enough to hold it: a
+    // picture taken beyond the window lays the page out again without its scroll bar, wider,
+    // and would cut the panel's right edge off.
+    await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+    await page.$eval("#grade", (panel) => panel.scrollIntoView({ block: "center" }));
+    await nextFrames(page);
+    const margin = 8;
+    const box = await page.$eval("#grade", (panel) => {
+        const { left, top, width, height } = panel.getBoundingClientRect();
+        return { x: left + window.scrollX, y: top + window.scrollY, width, height };
+    });
     const grading = path.join(folder, "grading.png");
-    await (await page.$("#grade")).screenshot({ path: grading });
+    await page.screenshot({ path: grading, captureBeyondViewport: false,
+                            clip: { x: Math.floor(box.x - margin), y: Math.floor(box.y - margin),
+                                    width: Math.ceil(box.width + 2 * margin),
+                                    height: Math.ceil(box.height + 2 * margin) } });
     written(grading);
 } finally {
     await chromium.close();
