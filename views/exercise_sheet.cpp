@@ -3,6 +3,7 @@
 #include "exercise_sheet.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cinttypes>
 
 #include "alphabet.h"
@@ -78,9 +79,12 @@ std::vector<std::string> words_of(const std::string& passage) {
     return words;
 }
 
-// A message of words of the passage: drawn until it holds three or is ten characters long.
-std::string message_of(const std::vector<std::string>& words, seeded_numbers& numbers) {
-    constexpr std::size_t most_words = 3;
+// A message of words of the passage: drawn until it holds three or is ten characters long. A
+// passage of one word and no space gives that word alone: the passage's table has no code for
+// the space that would join two.
+std::string message_of(const std::vector<std::string>& words, bool spaced,
+                       seeded_numbers& numbers) {
+    const std::size_t most_words = spaced ? 3 : 1;
     constexpr std::size_t enough_characters = 10;
     std::string message;
     for (std::size_t drawn = 0; drawn < most_words && message.size() < enough_characters; ++drawn) {
@@ -92,6 +96,8 @@ std::string message_of(const std::vector<std::string>& words, seeded_numbers& nu
 std::string encoded(const std::string& message, const symbol_codes& codes) {
     std::string bits;
     for (const char symbol : message) {
+        // A message is made of the passage's own symbols, each of which has a code.
+        assert(codes.code[alphabet_position(symbol)] != nullptr);
         bits += codes.code[alphabet_position(symbol)];
     }
     return bits;
@@ -136,13 +142,14 @@ worksheet make_worksheet(const std::string& program, const std::string& seed, in
         sheet.symbols.push_back(row.symbol);
     }
     const std::vector<std::string> words = words_of(passage);
+    const bool spaced = passage.find(space_symbol) != std::string::npos;
     seeded_numbers numbers(seed_number(seed) ^ message_stream);
-    sheet.message = message_of(words, numbers);
+    sheet.message = message_of(words, spaced, numbers);
     // The bits spell another message, where the passage has more than one to give.
     constexpr int tries = 8;
-    sheet.decoded = message_of(words, numbers);
+    sheet.decoded = message_of(words, spaced, numbers);
     for (int attempt = 1; attempt < tries && sheet.decoded == sheet.message; ++attempt) {
-        sheet.decoded = message_of(words, numbers);
+        sheet.decoded = message_of(words, spaced, numbers);
     }
     sheet.encoded = encoded(sheet.message, codes);
     sheet.bits = encoded(sheet.decoded, codes);

@@ -9,6 +9,7 @@ import { showBuild, whenStepMoves, wireBuild } from "./build.js";
 import { showCompare } from "./compare.js";
 import { byId, note } from "./dom.js";
 import { showEncoded, wireEncoded } from "./encoded.js";
+import { gradeAgain, wireGrade } from "./grade.js";
 import { handOnStep, showHand, wireHand } from "./hand.js";
 import { showLetters } from "./letters.js";
 import { setProjector, wireModes } from "./modes.js";
@@ -16,6 +17,7 @@ import { stopPlay, wirePlay } from "./play.js";
 import { markStale, startRuns } from "./run.js";
 import { readLink, shareLink } from "./share.js";
 import { state } from "./state.js";
+import { sheetAgain, wireSheet } from "./sheet.js";
 import { showSummary } from "./summary.js";
 import { showTable, wireTable } from "./table.js";
 import { edited, textBytes, wireText } from "./text.js";
@@ -61,6 +63,8 @@ function showRest(answer, current) {
     showLetters(current);
     showSummary(current);
     showCompare(answer);
+    gradeAgain();
+    sheetAgain();
     markStale(false);
     // The time the reader waited is from the edit to the panels on the screen: the next frame.
     requestAnimationFrame(() => setTimeout(() => {
@@ -95,6 +99,8 @@ wireTable();
 wireEncoded();
 wireHand();
 wireModes();
+wireGrade();
+wireSheet();
 whenStepMoves(handOnStep);
 whenStepMoves(shareLink);
 if (projector) {

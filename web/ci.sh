@@ -47,6 +47,7 @@ cmake --build --preset release --target treecoder tablecoder
 
 echo "=== the page's tests in Chromium"
 node --test web/test/views.test.mjs web/test/model.test.mjs web/test/programs.test.mjs \
-    web/test/page.test.mjs web/test/classroom.test.mjs
+    web/test/page.test.mjs web/test/classroom.test.mjs web/test/teacher.test.mjs
 echo "=== the page's tests in Firefox"
-PLAYGROUND_BROWSER=firefox node --test web/test/page.test.mjs web/test/classroom.test.mjs
+PLAYGROUND_BROWSER=firefox node --test web/test/page.test.mjs web/test/classroom.test.mjs \
+    web/test/teacher.test.mjs

@@ -108,7 +108,7 @@ export function explainStep(current) {
     }
     const merge = current.merges[state.step - 1];
     const ties = tiedNames(merge.sorted);
-    const doubles = new Set(merge.decidedByDoubles);
+    const doubles = new Set(merge.starred);
     const marks = new Map([[merge.zero.name, "0"], [merge.one.name, "1"]]);
     panel.append(cell("h3", "The list before the sort"),
                  entryList(merge.before, { ties, doubles }),

@@ -7,7 +7,6 @@
 // redoes a step of the coding, so the page cannot disagree with the programs.
 // The name an entry of the build gives a symbol: "space" or the capital letter.
 export const nameOfSymbol = (symbol) => (symbol === " " ? "space" : symbol);
-const symbolOfName = (name) => (name === "space" ? " " : name);
 
 // JSON has no NaN: a weight that is not a number (tablecoder's on a text with no symbol) is null.
 const weightOf = (raw) => (raw === null || raw === undefined ? NaN : Number(raw));
@@ -17,6 +16,14 @@ function entryOf(raw) {
         throw new Error("an entry without a name");
     }
     return { name: raw.name, count: Number(raw.count), weight: weightOf(raw.weight) };
+}
+
+// A symbol as the documents give it, by its character; the name is the page's own, from it.
+function symbolOf(raw) {
+    if (typeof raw?.symbol !== "string" || raw.symbol.length !== 1) {
+        throw new Error("a row without its symbol");
+    }
+    return raw.symbol;
 }
 
 function nodeOf(raw) {
@@ -31,7 +38,7 @@ function nodeOf(raw) {
             throw new Error(`inner node ${node.name} lacks a child`);
         }
     } else {
-        node.symbol = symbolOfName(raw.symbol ?? raw.name);
+        node.symbol = symbolOf(raw);
         node.code = String(raw.code ?? "");
     }
     return node;
@@ -41,24 +48,46 @@ function lettersNodeOf(raw) {
     if (raw === null || raw === undefined) {
         return null;
     }
-    const symbol = symbolOfName(String(raw.symbol));
-    return { name: nameOfSymbol(symbol), symbol, count: Number(raw.count), rank: Number(raw.rank),
+    const symbol = symbolOf(raw);
+    return { name: nameOfSymbol(symbol), symbol, count: Number(raw.count), order: Number(raw.order),
              left: lettersNodeOf(raw.left), right: lettersNodeOf(raw.right) };
 }
 
-// The figures of the summary apart from the accounting of the bits, which is a record of its own.
-function summaryOf({ accounting = null, ...figures }) {
-    return { figures, accounting };
+// The figures of the summary in the order --summary prints them, the compression rate (which
+// the document holds beside the table) after the encoded bits, and the accounting of the bits,
+// a record of its own.
+function summaryOf({ accounting = null, ...figures }, compressionRate) {
+    const ordered = {};
+    for (const [name, value] of Object.entries(figures)) {
+        ordered[name] = value;
+        if (name === "encoded_bits") {
+            ordered.compression_rate = compressionRate;
+        }
+    }
+    return {
+        figures: ordered,
+        accounting: accounting === null ? null : {
+            counted_bits: Number(accounting.counted_bits),
+            uncounted_as_space: Number(accounting.uncounted_as_space),
+            space_code_length: accounting.space_code_length ?? null,
+            encoded_bits: Number(accounting.encoded_bits),
+            balances: Boolean(accounting.balances),
+        },
+    };
 }
 
-// The record of a --json document (the text it printed). Throws on a document of another shape.
+// The record of a --json document (the text it printed). Throws on a document of another kind
+// or shape.
 export function readJson(text) {
     const json = JSON.parse(text);
+    if (json.document !== "views") {
+        throw new Error(`a document of ${json.document ?? "no kind"}, not of a run's views`);
+    }
     if (!Array.isArray(json.table) || json.trace === undefined) {
         throw new Error("no table or no trace");
     }
     const table = json.table.map((row) => ({
-        symbol: symbolOfName(String(row.symbol)),
+        symbol: symbolOf(row),
         ascii: Number(row.ascii),
         count: Number(row.count),
         frequency: weightOf(row.frequency),
@@ -73,6 +102,8 @@ export function readJson(text) {
         one: entryOf(merge.one),
         parent: entryOf(merge.parent),
         decidedByDoubles: (merge.decided_by_doubles ?? []).map(String),
+        // What the text trace stars: those, and both entries of every pair below.
+        starred: (merge.starred ?? []).map(String),
         // The pairs that the weights order one way and the counts the other.
         disagreements: (merge.disagreements ?? []).map(({ first, second }) =>
             ({ first: entryOf(first), second: entryOf(second) })),
@@ -81,6 +112,7 @@ export function readJson(text) {
         program: String(json.program ?? ""),
         total: Number(json.total ?? 0),
         table,
+        compressionRate: Number(json.compression_rate ?? 0),
         start: (json.trace.start ?? []).map(entryOf),
         merges,
         tree: nodeOf(json.tree),
@@ -88,7 +120,7 @@ export function readJson(text) {
             firstSeen: String(json.letters.first_seen ?? ""),
             tree: lettersNodeOf(json.letters.tree),
         },
-        summary: summaryOf(json.summary ?? {}),
+        summary: summaryOf(json.summary ?? {}, Number(json.compression_rate ?? 0)),
     };
 }
 
@@ -208,4 +240,76 @@ export function walk(tree, bits) {
     }
     state.inside = state.path.length > 0;
     return state;
+}
+
+// The findings of --check-table --json on a pasted table: its entries with their counts, the
+// first clash of the prefix rule, the Kraft sum, the cost against Huffman's, where the sibling
+// property fails and, for another Huffman code, where it parts from the program's build.
+export function readCheck(text) {
+    const json = JSON.parse(text);
+    if (json.document !== "check-table") {
+        throw new Error(`a document of ${json.document ?? "no kind"}, not of a table's check`);
+    }
+    const entryOfTable = (raw) => ({ symbol: symbolOf(raw), name: nameOfSymbol(symbolOf(raw)),
+                                     code: String(raw.code), place: String(raw.place ?? "") });
+    const subtree = (raw) => (raw === null ? null
+        : { name: String(raw.name), count: Number(raw.count) });
+    const failure = json.huffman?.failure ?? null;
+    const parts = json.parts ?? null;
+    return {
+        program: String(json.program),
+        total: Number(json.total),
+        codes: json.codes.map((raw) => ({ ...entryOfTable(raw), count: Number(raw.count) })),
+        missing: json.missing.map((raw) => ({ name: nameOfSymbol(symbolOf(raw)),
+                                              count: Number(raw.count) })),
+        absentCoded: json.absent_coded.map(String),
+        clash: json.prefix.clash === null ? null
+            : { earlier: entryOfTable(json.prefix.clash.earlier),
+                later: entryOfTable(json.prefix.clash.later) },
+        kraft: { fraction: String(json.kraft_sum.fraction),
+                 comparedToOne: Number(json.kraft_sum.compared_to_one),
+                 codesToAdd: json.kraft_sum.codes_to_add.map(String) },
+        cost: { bits: json.cost.bits, huffmanBits: Number(json.cost.huffman_bits),
+                difference: json.cost.difference, programBits: Number(json.cost.program_bits) },
+        siblingFailure: failure === null ? null : {
+            merge: Number(failure.merge),
+            least: failure.least.map(subtree),
+            candidates: failure.candidates.map(subtree),
+            siblings: failure.siblings.map(subtree),
+            branchesAbove: Number(failure.branches_above),
+        },
+        parts: parts === null ? null : {
+            programIsHuffman: Boolean(parts.program_is_huffman),
+            reordered: parts.reordered.map(({ merge, kept, here, there }) =>
+                ({ merge: Number(merge), kept: String(kept), here: String(here),
+                   there: String(there) })),
+            swapped: parts.swapped.map(String),
+        },
+        lines: json.lines.map(String),
+        verdict: String(json.verdict),
+    };
+}
+
+// A worksheet of --worksheet --json, or its answers with --answers: the passage, the rows of the
+// blank table, the message to encode and the bits to decode; the answers add the table, the
+// message's bits and what the bits spell.
+export function readSheet(text) {
+    const json = JSON.parse(text);
+    if (json.document !== "worksheet" && json.document !== "answers") {
+        throw new Error(`a document of ${json.document ?? "no kind"}, not a worksheet`);
+    }
+    const answers = json.document === "answers";
+    return {
+        answers,
+        program: String(json.program),
+        seed: String(json.seed),
+        passage: String(json.passage),
+        symbols: json.symbols.map((raw) => nameOfSymbol(symbolOf(raw))),
+        encode: { message: String(json.encode.message), bits: json.encode.bits ?? null },
+        decode: { bits: String(json.decode.bits), message: json.decode.message ?? null },
+        total: answers ? Number(json.total) : null,
+        table: answers ? json.table.map((row) => ({ name: nameOfSymbol(symbolOf(row)),
+                                                    count: Number(row.count),
+                                                    code: String(row.code) })) : null,
+    };
 }

@@ -11,6 +11,8 @@
 const workFolder = "/playground";
 export const inputName = "IronHeel.txt";
 export const encodedName = "IronHeel.encoded.txt";
+// The code table that --check-table reads, as a student or a teacher pasted it.
+export const tableName = "table.txt";
 
 // What the programs print is ASCII, which every decoder reads as one character per byte, many
 // times faster than String.fromCharCode can be called. (The decoders named Latin-1 are
@@ -78,17 +80,21 @@ class Program {
     }
 
     // Runs main with `args` and the text (a Uint8Array, or null for no input file) as inputName in
-    // the working folder. Returns the exit status and what the
-    // run printed on standard output and standard error, one character per byte.
-    run(args, text) {
+    // the working folder, and each of `files` ({name: bytes or string}) beside it. Returns the
+    // exit status and what the run printed on standard output and standard error, one character
+    // per byte.
+    run(args, text, files = {}) {
         const fs = this.module.FS;
-        for (const name of [inputName, encodedName]) {
+        for (const name of [inputName, encodedName, tableName]) {
             if (fs.analyzePath(name).exists) {
                 fs.unlink(name);
             }
         }
         if (text !== null) {
             fs.writeFile(inputName, text);
+        }
+        for (const [name, bytes] of Object.entries(files)) {
+            fs.writeFile(name, bytes);
         }
         this.printed = { 1: [], 2: [] };
         const status = this.module.callMain(args);

@@ -14,6 +14,7 @@ const figureForms = {
     uncounted_as_space: ["Characters encoded as a space without being counted", String],
     left_out: ["Characters left out (no code)", String],
     encoded_bits: ["Encoded bits", String],
+    compression_rate: ["Compression rate", (value) => fixed(value)],
     distinct_symbols: ["Distinct symbols", String],
     entropy: ["Entropy", perSymbol],
     average_code_length: ["Average code length", perSymbol],
@@ -22,6 +23,8 @@ const figureForms = {
     fixed_length_code: ["Fixed-length code", (value) => `${value} bits per symbol`],
     kraft_sum: ["Kraft sum", (value) => fixed(value)],
     merges_decided_by_doubles: ["Merges ordered by the doubles alone", String],
+    codes_changed_by_doubles: ["Codes changed by the doubles",
+                               (names) => names.join(", ") || "none"],
 };
 
 // A figure as the text view prints it; null, a figure without a value, is "n/a".
@@ -61,8 +64,14 @@ function explanations(current) {
                    "a space): nothing is written for them", `${figures.left_out}`],
         encoded_bits: ["Σ count · code length + uncounted · length of the space's code",
                        accounting === null ? ""
-                           : `${accounting.counted_bits} + ${accounting.uncounted} · ` +
+                           : `${accounting.counted_bits} + ${accounting.uncounted_as_space} · ` +
                              `${accounting.space_code_length ?? 0} = ${accounting.encoded_bits}`],
+        compression_rate: ["100 − 100 · encoded bits / (8 · characters read), 0 for no character",
+                           figures.characters_read === 0 ? `nothing read: 0 = ${fixed(0)}`
+                               : `100 − 100 · ${figures.encoded_bits} / ` +
+                                 `(8 · ${figures.characters_read}) = ` +
+                                 fixed(100 - 100 * figures.encoded_bits /
+                                       (8 * figures.characters_read))],
         distinct_symbols: ["D = the symbols with a count above 0", `${rows.length}`],
         entropy: ["H = Σ p · log₂(1/p), p = count / N",
                   counted(`${entropyTerms} = ${fixed(entropy)}`)],
@@ -84,6 +93,9 @@ function explanations(current) {
             "merges whose sort the exact counts would order otherwise",
             `${doubled.map((merge) => `merge ${merge.step}`).join(", ") || "no merge"} = ` +
             `${doubled.length}`],
+        codes_changed_by_doubles: [
+            "the symbols whose codes differ from a build that sorts on the exact counts",
+            doubled.length === 0 ? "no merge ordered by the doubles: none" : ""],
     };
 }
 
@@ -133,9 +145,10 @@ export function showSummary(current) {
         line("Bits of the symbols counted, Σ count × code length", String(sums.counted_bits));
         line("Bits of the characters coded as a space without being counted",
              sums.space_code_length === null
-                 ? `${sums.uncounted} × nothing: the space has no code, so they are left out`
-                 : `${sums.uncounted} × ${sums.space_code_length} = ` +
-                   `${sums.uncounted * sums.space_code_length}`);
+                 ? `${sums.uncounted_as_space} × nothing: the space has no code, so they are ` +
+                   "left out"
+                 : `${sums.uncounted_as_space} × ${sums.space_code_length} = ` +
+                   `${sums.uncounted_as_space * sums.space_code_length}`);
         line("Encoded bits, one character each in the encoded file",
              `${sums.encoded_bits}${sums.balances ? "" : " (the text changed while it was read)"}`);
         line("Plain bits, 8 per character read", `8 × ${read} = ${8 * read}`);

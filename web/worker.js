@@ -7,9 +7,9 @@
 // encoded and decoded text of answer 2; for the other store the record alone, for the page's
 // comparison of the two. A request that the page no longer wants is not cancelled here: the page
 // ends the whole worker and starts a new one.
-import { loadProgram, inputName, encodedName } from "./programs.js";
+import { loadProgram, inputName, encodedName, tableName } from "./programs.js";
 import { parseResults, parseTable, shownResults } from "./views.js";
-import { readJson } from "./model.js";
+import { readCheck, readJson, readSheet } from "./model.js";
 
 const quiet = "--no-progress";
 
@@ -56,9 +56,39 @@ const loading = Promise.all([loadNamed("treecoder"), loadNamed("tablecoder")])
         postMessage({ type: "unloadable", reason: String(error.message ?? error) });
     });
 
-onmessage = async ({ data: { id, store, bytes } }) => {
+// The teacher's tools: the check of a pasted code table against the text, and a worksheet made
+// from the text with its answers. --check-table ends with 3 for a table that is no Huffman code,
+// which is a verdict, not a failure.
+function teacherTool(program, { kind, bytes, table, seed, length }) {
+    if (kind === "check") {
+        const run = program.run(["--check-table=" + tableName, "--json", quiet, inputName], bytes,
+                                { [tableName]: table });
+        if (run.status !== 0 && run.status !== 3) {
+            throw new Error(run.stderr.trim() || `${program.name} exited with ${run.status}`);
+        }
+        return readCheck(run.stdout);
+    }
+    const sheet = (answers) => {
+        const run = program.run([`--worksheet=${seed}`, `--length=${length}`,
+                                 ...(answers ? ["--answers"] : []), "--json", quiet, inputName],
+                                bytes);
+        if (run.status !== 0) {
+            throw new Error(run.stderr.trim() || `${program.name} exited with ${run.status}`);
+        }
+        return readSheet(run.stdout);
+    };
+    return { sheet: sheet(false), answers: sheet(true) };
+}
+
+onmessage = async ({ data }) => {
+    const { id, store, bytes } = data;
     await loading;
     if (programs === null) {
+        return;
+    }
+    if (data.kind !== undefined) {
+        const answer = attempt(() => teacherTool(programs[store], data));
+        postMessage({ type: data.kind, id, ...answer });
         return;
     }
     const program = programs[store];

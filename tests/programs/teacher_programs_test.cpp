@@ -466,4 +466,28 @@ TEST_F(teacher_tools, a_worksheet_needs_a_letter_and_takes_a_short_text_whole) {
     }
 }
 
+// A passage of one word has no space, so its table has no code that could join two words.
+TEST_F(teacher_tools, a_worksheet_of_one_word_asks_for_that_word_alone) {
+    write_file(dir() / "word.txt", "Ahoy!\n");
+    for (const std::string& program : programs) {
+        const command_run key = run(program, {"--worksheet=1", "--answers", "--json", "word.txt"});
+        ASSERT_EQ(key.status, 0) << program << ": " << key.err;
+        EXPECT_EQ(key.err, "") << program;
+        const nlohmann::json k = nlohmann::json::parse(key.out);
+        EXPECT_EQ(k["passage"], "AHOY") << program;
+        EXPECT_EQ(k["encode"]["message"], "AHOY") << program;
+        EXPECT_EQ(k["decode"]["message"], "AHOY") << program;
+        std::string bits;
+        for (const char letter : std::string("AHOY")) {
+            for (const nlohmann::json& row : k["table"]) {
+                if (row["symbol"] == std::string(1, letter)) {
+                    bits += row["code"].get<std::string>();
+                }
+            }
+        }
+        EXPECT_EQ(k["encode"]["bits"], bits) << program;
+        EXPECT_EQ(k["decode"]["bits"], bits) << program;
+    }
+}
+
 }  // namespace

@@ -6,42 +6,53 @@ import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { forestAfter, leafAfter, nodesByName, pathOf, readJson, sortMoves, walk }
     from "../model.js";
+import { nativeJson } from "./native.mjs";
 
 const entry = (name, count, weight) => ({ name, count, weight });
-const leaf = (name, count, weight, code) =>
-    ({ name, symbol: name === "space" ? " " : name, count, weight, code });
+const symbolOf = (name) => (name === "space" ? " " : name);
+const leafEntry = (name, count, weight) => ({ name, symbol: symbolOf(name), count, weight });
+const leaf = (name, count, weight, code) => ({ ...leafEntry(name, count, weight), code });
 const inner = (name, count, weight, zero, one) => ({ name, count, weight, zero, one });
-const [space, A, E, N, T] = [entry("space", 2, 0.25), entry("A", 1, 0.125),
-                             entry("E", 2, 0.25), entry("N", 1, 0.125), entry("T", 2, 0.25)];
+const row = (name, ascii, count, frequency, order, code) =>
+    ({ name, symbol: symbolOf(name), ascii, count, frequency, order, code });
+const letter = (name, count, order, right) =>
+    ({ name, symbol: symbolOf(name), count, order, left: null, right });
+const [space, A, E, N, T] = [leafEntry("space", 2, 0.25), leafEntry("A", 1, 0.125),
+                             leafEntry("E", 2, 0.25), leafEntry("N", 1, 0.125),
+                             leafEntry("T", 2, 0.25)];
 const parents = [entry("#1", 2, 0.25), entry("#2", 4, 0.5), entry("#3", 4, 0.5),
                  entry("#4", 8, 1)];
 const [p1, p2, p3, p4] = parents;
 
-// The document as --json prints it for " AENT ET" (the names its fields have).
+// The document as --json prints it for " AENT ET" (the test below holds it to the program's).
 const fiveJson = {
+    document: "views",
     program: "treecoder",
     total: 8,
     table: [
-        { symbol: " ", ascii: 32, count: 2, frequency: 0.25, order: 3, code: "00" },
-        { symbol: "A", ascii: 65, count: 1, frequency: 0.125, order: 5, code: "100" },
-        { symbol: "E", ascii: 69, count: 2, frequency: 0.25, order: 2, code: "01" },
-        { symbol: "N", ascii: 78, count: 1, frequency: 0.125, order: 4, code: "101" },
-        { symbol: "T", ascii: 84, count: 2, frequency: 0.25, order: 1, code: "11" },
+        row("space", 32, 2, 0.25, 3, "00"), row("A", 65, 1, 0.125, 5, "100"),
+        row("E", 69, 2, 0.25, 2, "01"), row("N", 78, 1, 0.125, 4, "101"),
+        row("T", 84, 2, 0.25, 1, "11"),
     ],
+    compression_rate: 71.875,
     trace: {
         total: 8,
         start: [space, A, E, N, T],
         merges: [
             { step: 1, before: [space, A, E, N, T], sorted: [space, E, T, N, A],
               exact_sorted: [space, E, T, N, A], zero: A, one: N, parent: p1,
-              decided_by_doubles: [], disagreements: [] },
+              decided_by_doubles: [], disagreements: [],
+              starred: [] },
             { step: 2, before: [space, E, T, p1], sorted: [space, E, T, p1],
               exact_sorted: [space, E, T, p1], zero: p1, one: T, parent: p2,
-              decided_by_doubles: [], disagreements: [] },
+              decided_by_doubles: [], disagreements: [],
+              starred: [] },
             { step: 3, before: [space, E, p2], sorted: [p2, E, space], exact_sorted: [p2, E, space],
-              zero: space, one: E, parent: p3, decided_by_doubles: [], disagreements: [] },
+              zero: space, one: E, parent: p3, decided_by_doubles: [], disagreements: [],
+              starred: [] },
             { step: 4, before: [p2, p3], sorted: [p2, p3], exact_sorted: [p2, p3], zero: p3,
-              one: p2, parent: p4, decided_by_doubles: [], disagreements: [] },
+              one: p2, parent: p4, decided_by_doubles: [], disagreements: [],
+              starred: [] },
         ],
     },
     tree: inner("#4", 8, 1,
@@ -52,16 +63,14 @@ const fiveJson = {
                       leaf("T", 2, 0.25, "11"))),
     letters: {
         first_seen: " AENT",
-        tree: { symbol: " ", count: 2, rank: 3, left: null, right: { symbol: "A", count: 1,
-                rank: 5, left: null, right: { symbol: "E", count: 2, rank: 2, left: null,
-                right: { symbol: "N", count: 1, rank: 4, left: null,
-                right: { symbol: "T", count: 2, rank: 1, left: null, right: null } } } } },
+        tree: letter("space", 2, 3, letter("A", 1, 5, letter("E", 2, 2,
+                     letter("N", 1, 4, letter("T", 2, 1, null))))),
     },
     summary: { characters_read: 8, symbols_counted: 8, uncounted_as_space: 0, left_out: 0,
                encoded_bits: 18, distinct_symbols: 5, entropy: 2.25, average_code_length: 2.25,
                efficiency: 100, redundancy: 0, fixed_length_code: 3, kraft_sum: 1,
-               merges_decided_by_doubles: 0,
-               accounting: { counted_bits: 18, uncounted: 0, space_code_length: 2,
+               merges_decided_by_doubles: 0, codes_changed_by_doubles: [],
+               accounting: { counted_bits: 18, uncounted_as_space: 0, space_code_length: 2,
                              encoded_bits: 18, balances: true } },
 };
 
@@ -83,19 +92,30 @@ const fiveForests = [
 describe("the record of a build", () => {
     const fromJson = readJson(JSON.stringify(fiveJson));
 
+    it("is read from the document that treecoder prints, every field named as there", () => {
+        assert.deepEqual(nativeJson("treecoder", " AENT ET"), fiveJson);
+    });
+
     it("reads the --json document: the table, the start, every merge and the tree", () => {
         assert.deepEqual(fromJson.table.map((row) => `${row.symbol}${row.count}:${row.code}`),
                          [" 2:00", "A1:100", "E2:01", "N1:101", "T2:11"]);
         assert.deepEqual(fromJson.merges.map((merge) =>
             `${merge.zero.name}+${merge.one.name}=${merge.parent.name}/${merge.parent.count}`),
         ["A+N=#1/2", "#1+T=#2/4", "space+E=#3/4", "#3+#2=#4/8"]);
+        // The figures in the order --summary prints them, the rate after the encoded bits.
         const { accounting, ...figures } = fiveJson.summary;
-        assert.deepEqual(fromJson.summary, { figures, accounting });
+        assert.deepEqual(Object.keys(fromJson.summary.figures), [
+            "characters_read", "symbols_counted", "uncounted_as_space", "left_out", "encoded_bits",
+            "compression_rate", "distinct_symbols", "entropy", "average_code_length", "efficiency",
+            "redundancy", "fixed_length_code", "kraft_sum", "merges_decided_by_doubles",
+            "codes_changed_by_doubles"]);
+        assert.deepEqual(fromJson.summary, { figures: { ...figures, compression_rate: 71.875 },
+                                             accounting });
         assert.equal(fromJson.letters.firstSeen, " AENT");
         const letters = [];
         for (let node = fromJson.letters.tree; node !== null; node = node.right) {
             assert.equal(node.left, null);
-            letters.push(`${node.name}${node.count}#${node.rank}`);
+            letters.push(`${node.name}${node.count}#${node.order}`);
         }
         assert.deepEqual(letters, ["space2#3", "A1#5", "E2#2", "N1#4", "T2#1"]);
     });
@@ -162,16 +182,17 @@ describe("sortMoves, the swaps of a merge's sort", () => {
 
 describe("readJson on the edge cases", () => {
     const cases = [
-        { name: "an empty text", document: { program: "treecoder", total: 0, table: [],
+        { name: "an empty text", document: { document: "views", program: "treecoder", total: 0,
+            table: [], compression_rate: 0,
             trace: { start: [], merges: [] }, tree: null, summary: {} },
           check: (record) => {
               assert.equal(record.tree, null);
               assert.deepEqual(record.start, []);
           } },
         { name: "one symbol: the root is a leaf with the empty code",
-          document: { program: "treecoder", total: 3,
-            table: [{ symbol: "A", ascii: 65, count: 3, frequency: 1, order: 1, code: "" }],
-            trace: { start: [entry("A", 3, 1)], merges: [] },
+          document: { document: "views", program: "treecoder", total: 3,
+            table: [row("A", 65, 3, 1, 1, "")], compression_rate: 100,
+            trace: { start: [leafEntry("A", 3, 1)], merges: [] },
             tree: leaf("A", 3, 1, ""), summary: {} },
           check: (record) => {
               assert.deepEqual(shapes(forestAfter(record, 0)), ["A"]);
@@ -181,9 +202,10 @@ describe("readJson on the edge cases", () => {
           document: { ...fiveJson, trace: { ...fiveJson.trace, merges: [
               { ...fiveJson.trace.merges[0], decided_by_doubles: ["N", "#4"], disagreements: [
                   { first: entry("N", 3, 0.17647058823529413),
-                    second: entry("#4", 3, 0.1764705882352941) }] }] } },
+                    second: entry("#4", 3, 0.1764705882352941) }], starred: ["E", "N", "#4"] }] } },
           check: (record) => {
               assert.deepEqual(record.merges[0].decidedByDoubles, ["N", "#4"]);
+              assert.deepEqual(record.merges[0].starred, ["E", "N", "#4"]);
               assert.deepEqual(record.merges[0].disagreements, [
                   { first: entry("N", 3, 0.17647058823529413),
                     second: entry("#4", 3, 0.1764705882352941) }]);
@@ -197,7 +219,14 @@ describe("readJson on the edge cases", () => {
               assert.ok(Number.isNaN(record.start[0].weight));
               assert.ok(Number.isNaN(record.tree.weight));
           } },
-        { name: "a document without a trace is refused", document: { table: [] },
+        { name: "a document without a trace is refused",
+          document: { document: "views", table: [] }, check: null },
+        { name: "a document of another kind is refused",
+          document: { ...fiveJson, document: "check-table" }, check: null },
+        { name: "a document from before the kinds were named is refused",
+          document: { ...fiveJson, document: undefined }, check: null },
+        { name: "a table row without its symbol is refused",
+          document: { ...fiveJson, table: [{ ...fiveJson.table[0], symbol: undefined }] },
           check: null },
         { name: "an inner node without its 1 child is refused",
           document: { ...fiveJson,

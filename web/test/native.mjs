@@ -15,17 +15,22 @@ export function programPath(name) {
     return path.join(buildFolder, name, name);
 }
 
-function output(name, args, text) {
+// A run on `text`, with each of `files` ({name: contents}) beside it; `statuses` are the exit
+// statuses that are answers rather than failures.
+function output(name, args, text, { files = {}, statuses = [0] } = {}) {
     const folder = mkdtempSync(path.join(tmpdir(), `native-${name}-`));
     try {
         writeFileSync(path.join(folder, "IronHeel.txt"), text);
+        for (const [file, contents] of Object.entries(files)) {
+            writeFileSync(path.join(folder, file), contents);
+        }
         const run = spawnSync(programPath(name), [...args, "IronHeel.txt"], {
             cwd: folder, encoding: "latin1", timeout: 60000,
         });
         if (run.error) {
             throw run.error;
         }
-        if (run.status !== 0) {
+        if (!statuses.includes(run.status)) {
             throw new Error(`${name} exited with ${run.status}: ${run.stdout}${run.stderr}`);
         }
         return run.stdout;
@@ -54,4 +59,17 @@ export function nativeView(name, option, text) {
 // The --json document, parsed.
 export function nativeJson(name, text) {
     return JSON.parse(output(name, ["--json"], text));
+}
+
+// The --check-table --json document for a code table, parsed; 3 is the status of a table that
+// is no Huffman code.
+export function nativeCheck(name, text, table) {
+    return JSON.parse(output(name, ["--check-table=table.txt", "--json"], text,
+                             { files: { "table.txt": table }, statuses: [0, 3] }));
+}
+
+// The --worksheet --json document for a seed and a length, with its answers or without.
+export function nativeWorksheet(name, text, seed, length, answers) {
+    return JSON.parse(output(name, [`--worksheet=${seed}`, `--length=${length}`,
+                                    ...(answers ? ["--answers"] : []), "--json"], text));
 }

@@ -496,9 +496,10 @@ describe("the page itself", () => {
                     assert.ok(shown.note.includes(`weight ${entry.weight})`), shown.note);
                 }
             }
-            // Each such entry is marked in the list before and in the list after the sort.
-            assert.deepEqual(shown.marked.sort(),
-                             [...merge.decided_by_doubles, ...merge.decided_by_doubles].sort());
+            // Each entry that the text trace stars is marked in the list before and in the list
+            // after the sort.
+            assert.ok(merge.starred.length >= merge.decided_by_doubles.length);
+            assert.deepEqual(shown.marked.sort(), [...merge.starred, ...merge.starred].sort());
         }
         const quiet = await page.evaluate(() => {
             document.getElementById("step").value = "1";

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // screenshot.mjs -- the README's pictures of the built page on the sample text, as a class sees
-// it: docs/playground.png and docs/projector.png.
+// it: docs/playground.png, docs/projector.png and docs/grading.png.
 //
 // playground.png: the build at its last merge, the tree fitted to its panel, and the code of a
 // row of the table, T's, traced in it; the picture ends below the panels beside the tree.
 // projector.png: the projector mode at 1280 by 800, the build halfway, a merge of the sort shown
 // as Play shows it.
+// grading.png: the grading panel on ABCCDD, a pasted table as short as Huffman's that no
+// Huffman build gives, the merge that fails marked on its tree.
 // Run from anywhere after web/build.sh: node web/test/screenshot.mjs [FOLDER]   (default docs)
 import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
@@ -53,6 +55,33 @@ try {
     const projector = path.join(folder, "projector.png");
     await page.screenshot({ path: projector });
     written(projector);
+
+    // The grading panel: the ABCCDD table that is as short as Huffman's but no Huffman code.
+    await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+    await page.goto(`${server.url}index.html?${new URLSearchParams({ text: "ABCCDD" })}`);
+    await settled(page);
+    await page.$eval("#check-table", (field) => { field.value = "A 00\nC 01\nB 10\nD 11\n"; });
+    await page.click("#check");
+    await page.waitForFunction(() => document.getElementById("verdict").textContent !== "",
+                               { timeout: 20000 });
+    await nextFrames(page);
+    // The panel and a margin of the page around it, in a window tall enough to hold it: a
+    // picture taken beyond the window lays the page out again without its scroll bar, wider,
+    // and would cut the panel's right edge off.
+    await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+    await page.$eval("#grade", (panel) => panel.scrollIntoView({ block: "center" }));
+    await nextFrames(page);
+    const margin = 8;
+    const box = await page.$eval("#grade", (panel) => {
+        const { left, top, width, height } = panel.getBoundingClientRect();
+        return { x: left + window.scrollX, y: top + window.scrollY, width, height };
+    });
+    const grading = path.join(folder, "grading.png");
+    await page.screenshot({ path: grading, captureBeyondViewport: false,
+                            clip: { x: Math.floor(box.x - margin), y: Math.floor(box.y - margin),
+                                    width: Math.ceil(box.width + 2 * margin),
+                                    height: Math.ceil(box.height + 2 * margin) } });
+    written(grading);
 } finally {
     await chromium.close();
     await server.close();
