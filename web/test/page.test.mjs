@@ -535,14 +535,17 @@ describe("the page itself", () => {
            })), { focus: "next", step: "4", link: "4" });
        });
 
-    it("answers input while a 1 MiB text is coded, and an edit cancels that run",
+    it("answers input while a 4 MiB text is coded, and an edit cancels that run",
        async () => {
            await page.goto(`${server.url}index.html?text=a`);
            await updated(0, 1);
-           const big = sample.toString("latin1").repeat(Math.ceil(2 ** 20 / sample.length))
-               .slice(0, 2 ** 20);
+           // Long enough that the run outlasts a few frames however fast the coder becomes: at
+           // 1 MiB it once ended within two.
+           const size = 2 ** 22;
+           const big = sample.toString("latin1").repeat(Math.ceil(size / sample.length))
+               .slice(0, size);
            // The second edit, a change of store, comes as soon as the first text has gone to the
-           // worker, far sooner than a run on 1 MiB ends. Every worker started fetches worker.js.
+           // worker, far sooner than a run on 4 MiB ends. Every worker started fetches worker.js.
            const previous = await revision(page);
            const workers = server.requests.get("/worker.js");
            await page.evaluate((text) => {
@@ -570,7 +573,7 @@ describe("the page itself", () => {
                box.dispatchEvent(new Event("input"));
            }, big);
            // While the worker codes it, the page's own thread answers at once (after the frames
-           // that lay out the 1 MiB in the text box, which is the browser's own work).
+           // that lay out the 4 MiB in the text box, which is the browser's own work).
            await page.evaluate(() => new Promise((done) =>
                requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)))));
            const answers = [];
@@ -585,7 +588,7 @@ describe("the page itself", () => {
            }
            const shownBytes = await page.evaluate(() => window.shownTexts);
            assert.equal(shownBytes.length, 1);
-           assert.equal(shownBytes[0][0], 2 ** 20);
+           assert.equal(shownBytes[0][0], size);
            assert.match(shownBytes[0][1], /^tablecoder /);
            assert.equal(server.requests.get("/worker.js") - workers, 1);
            assert.ok(answers.length >= 2 && Math.max(...answers) < 250, `answers: ${answers} ms`);
