@@ -10,7 +10,7 @@ command meets the same state of a shared machine, with standard output on /dev/n
   `-q -a 2 -y` (the encoded text echoed, then decoded) at `-j 1` and `-j 0`, each writing a
   new encoded file (none stands at its name); answer 1 also over an older encoded file of the
   same length; the views `--summary`, `--json` and `--trace`; and `--decode-with` on the
-  encoded file of a run with the table that run printed;
+  encoded file of its own answer 1, with the table that answer printed;
 - the floors (bench/io_floor.c, built here with the system's C compiler): on THREADS threads
   they read the text twice with pread, then write the encoded file's exact length into a new
   file made with O_TMPFILE and sized with fallocate, either with one pwrite writer ("write")
@@ -28,7 +28,7 @@ machine", with the load of the machine during the rounds.
 
 Rounds: 5 below 1 GiB, 3 from 1 GiB on, unless --runs says. `--cliff` adds the cost per MiB of
 answer 1 over an older encoded file that is no longer cached, at 4 GiB against 128 MiB: it
-needs about 45 GB of free disk (the text, the older file and the new one beside it) and fills
+needs about 46 GB of free disk (the text, the older file and the new one beside it) and fills
 the page cache, so it is left out unless asked for. `--baseline REV` builds the programs of
 commit REV from `git archive` and times them beside. The programs of the release build are
 built first if they are out of date. Everything the benchmark makes (the texts, the encoded
@@ -85,6 +85,7 @@ OVER_OLDER = "answer 1 over an older file"
 OVER_UNCACHED = "answer 1 over an uncached older file"
 VIEWS = ("--summary", "--json", "--trace")
 DECODE_WITH = "--decode-with"
+ROWS = (ANSWER_1, ANSWER_2, OVER_OLDER, OVER_UNCACHED, *VIEWS, DECODE_WITH)  # in the tables
 
 
 class DiskLow(Exception):
@@ -95,6 +96,7 @@ class DiskLow(Exception):
 class Job:
     command: list
     prepare: object = None  # called before the timing starts
+    after: object = None  # called after it ends
     stages: bool = False  # a floor run with -v: its stages' times come on standard error
 
 
@@ -267,6 +269,8 @@ def timed(job, cwd, output_size):
             said = log.read()
     if status != 0:
         sys.exit(f"{' '.join(job.command)} failed with status {status} {said.strip()}")
+    if job.after is not None:
+        job.after()
     return Sample(wall, cpu, {name: float(value) for name, value in STAGE.findall(said)})
 
 
@@ -283,6 +287,8 @@ def peak_rss_mib(job, cwd):
     os.remove(rss_path)
     if status != 0:
         sys.exit(f"{' '.join(command)} failed with status {status}")
+    if job.after is not None:
+        job.after()
     return rss / 1024
 
 
@@ -329,50 +335,53 @@ def shuffled_medians(runs, jobs, cwd, output_size, label):
 
 
 class SizeRun:
-    """The folder, the files and the commands of one size."""
+    """The folder, the files and the commands of one size. Every command that writes an
+    encoded file writes it under the one name, so that at most an older one and a new one
+    stand on the disk and in the page cache at a time."""
 
-    def __init__(self, work, size, source, floor, cores, encodings_kept):
+    def __init__(self, work, size, source, floor, cores):
         self.size = size
         self.folder = os.path.join(work, f"{size}MiB")
         os.makedirs(self.folder)
         self.floor = floor
         self.cores = cores
         self.encoded = os.path.join(self.folder, ENCODED)
-        # The text and its peers' files, the encodings kept, an older encoded file and a new
-        # one beside it.
-        check_disk(self.folder, int(size * MIB * (2 + (encodings_kept + 2) * ENCODED_PER_BYTE)),
-                   f"{size} MiB")
-        make_text(os.path.join(self.folder, TEXT), size * MIB, source)
         self.encoded_size = 0
+        self.written_by = None  # whose encoded file stands at the name
+        # The text, a peer's file, an older encoded file and a new one beside it.
+        check_disk(self.folder, int(size * MIB * (2 + 2 * ENCODED_PER_BYTE)), f"{size} MiB")
+        make_text(os.path.join(self.folder, TEXT), size * MIB, source)
 
     def path(self, name):
         return os.path.join(self.folder, name)
 
-    def keep_encoding(self, name, program):
-        """Runs answer 1 once, keeping the encoded file and the table it printed for
-        --decode-with; gives the encoded file's length."""
-        bits, table = f"bits-{name}.txt", f"table-{name}.txt"
-        check_disk(self.folder, int(self.size * MIB * ENCODED_PER_BYTE), "a kept encoding")
-        with open(self.path(table), "wb") as out:
-            subprocess.run([program, "-q", "-a", "1", "-j", "0", "-o", bits, TEXT],
-                           cwd=self.folder, check=True, stdout=out)
-        return os.path.getsize(self.path(bits)), bits, table
-
-    # The states of the encoded file's name before a command.
-    def no_older_file(self):
+    def write_encoding(self, name, program, table=os.devnull):
+        """Runs answer 1 of `program`, untimed, so that its encoded file stands at the name;
+        `table` keeps what it printed."""
         remove(self.encoded)
+        with open(table, "wb") as out:
+            subprocess.run([program, "-q", "-a", "1", "-j", "0", TEXT], cwd=self.folder,
+                           check=True, stdout=out)
+        self.written_by = name
+        self.encoded_size = os.path.getsize(self.encoded)
 
-    def older_file(self):
-        if os.path.exists(self.encoded) and os.path.getsize(self.encoded) == self.encoded_size:
-            return
+    # The states of the encoded file's name before a command, and who writes it then.
+    def no_older_file(self, writer):
         remove(self.encoded)
-        status, _, _ = run_child([self.floor, "write", "1", TEXT, ENCODED,
-                                  str(self.encoded_size)], self.folder)
-        if status != 0:
-            sys.exit("the floor could not make an older encoded file")
+        self.written_by = writer
 
-    def uncached_older_file(self):
-        self.older_file()
+    def older_file(self, writer):
+        if not (os.path.exists(self.encoded) and
+                os.path.getsize(self.encoded) == self.encoded_size):
+            remove(self.encoded)
+            status, _, _ = run_child([self.floor, "write", "1", TEXT, ENCODED,
+                                      str(self.encoded_size)], self.folder)
+            if status != 0:
+                sys.exit("the floor could not make an older encoded file")
+        self.written_by = writer
+
+    def uncached_older_file(self, writer):
+        self.older_file(writer)
         descriptor = os.open(self.encoded, os.O_RDONLY)
         try:
             os.fsync(descriptor)  # only clean pages leave the cache
@@ -380,24 +389,30 @@ class SizeRun:
         finally:
             os.close(descriptor)
 
-    def floor_job(self, kind, threads, reads=0, prepare=None):
-        return Job([self.floor, "-v", kind, str(threads), TEXT, ENCODED, str(self.encoded_size),
-                    str(reads)], prepare or self.no_older_file, stages=True)
+    def own_encoding(self, name, program):
+        if self.written_by != name or not os.path.exists(self.encoded):
+            self.write_encoding(name, program)
 
-    def program_jobs(self, name, program, json_view, jobs_counts, bits, table):
+    def floor_job(self, kind, threads, reads=0, state=None):
+        state = state or self.no_older_file
+        return Job([self.floor, "-v", kind, str(threads), TEXT, ENCODED, str(self.encoded_size),
+                    str(reads)], lambda: state("floor"), stages=True)
+
+    def program_jobs(self, name, program, json_view, jobs_counts):
+        table = self.path(f"table-{name}.txt")
+        self.write_encoding(name, program, table)
+        new, older = (lambda: self.no_older_file(name)), (lambda: self.older_file(name))
         jobs = {}
         for count in jobs_counts:
             j = ["-j", str(count)]
-            jobs[(name, ANSWER_1, count)] = Job([program, "-q", "-a", "1", *j, TEXT],
-                                                self.no_older_file)
-            jobs[(name, ANSWER_2, count)] = Job([program, "-q", "-a", "2", "-y", *j, TEXT],
-                                                self.no_older_file)
-            jobs[(name, OVER_OLDER, count)] = Job([program, "-q", "-a", "1", *j, TEXT],
-                                                  self.older_file)
+            jobs[(name, ANSWER_1, count)] = Job([program, "-q", "-a", "1", *j, TEXT], new)
+            jobs[(name, ANSWER_2, count)] = Job([program, "-q", "-a", "2", "-y", *j, TEXT], new)
+            jobs[(name, OVER_OLDER, count)] = Job([program, "-q", "-a", "1", *j, TEXT], older)
             for view in VIEWS:
                 if view != "--json" or json_view:
                     jobs[(name, view, count)] = Job([program, view, *j, TEXT])
-        jobs[(name, DECODE_WITH, 1)] = Job([program, f"--decode-with={table}", bits])
+        jobs[(name, DECODE_WITH, 1)] = Job([program, f"--decode-with={table}", ENCODED],
+                                           lambda: self.own_encoding(name, program))
         return jobs
 
     def floor_jobs(self, floor_threads):
@@ -408,16 +423,18 @@ class SizeRun:
                 jobs[(f"floor {kind}", ANSWER_2, threads)] = self.floor_job(kind, threads, 2)
             for threads in (1, self.cores):
                 jobs[(f"floor {kind}", OVER_OLDER, threads)] = self.floor_job(
-                    kind, threads, prepare=self.older_file)
+                    kind, threads, state=self.older_file)
         return jobs
 
     def peer_jobs(self):
         zstd_out, pigz_out = self.path("peer.zst"), self.path(TEXT + ".gz")
         return {
             ("zstd -1 -T0", ANSWER_1, 0): Job(["zstd", "-q", "-f", "-1", "-T0", TEXT,
-                                               "-o", "peer.zst"], lambda: remove(zstd_out)),
+                                               "-o", "peer.zst"], lambda: remove(zstd_out),
+                                              after=lambda: remove(zstd_out)),
             ("pigz -H", ANSWER_1, 0): Job(["pigz", "-H", "-k", "-f", TEXT],
-                                          lambda: remove(pigz_out)),
+                                          lambda: remove(pigz_out),
+                                          after=lambda: remove(pigz_out)),
         }
 
     def cliff_jobs(self, programs):
@@ -425,11 +442,12 @@ class SizeRun:
         for threads in (1, self.cores):
             for kind in ("write", "map"):
                 jobs[(f"floor {kind}", OVER_UNCACHED, threads)] = self.floor_job(
-                    kind, threads, prepare=self.uncached_older_file)
+                    kind, threads, state=self.uncached_older_file)
         for name, program in programs.items():
             for count in (1, 0):
                 jobs[(name, OVER_UNCACHED, count)] = Job(
-                    [program, "-q", "-a", "1", "-j", str(count), TEXT], self.uncached_older_file)
+                    [program, "-q", "-a", "1", "-j", str(count), TEXT],
+                    lambda name=name: self.uncached_older_file(name))
         return jobs
 
 
@@ -444,8 +462,8 @@ class Measured:
 
 
 def measure_size(run, jobs, runs, label):
-    # A command writes at most a new encoded file beside an older one.
-    medians, load = shuffled_medians(runs, jobs, run.folder, 2 * run.encoded_size, label)
+    # A command writes at most a new encoded file, beside what stands.
+    medians, load = shuffled_medians(runs, jobs, run.folder, run.encoded_size, label)
     rss = {key: peak_rss_mib(job, run.folder) for key, job in jobs.items()}
     return Measured(run.size, medians, rss, load, run.encoded_size, runs)
 
@@ -475,7 +493,9 @@ def print_commands(measured, cores):
     print("| command | program | -j | wall s | CPU s | peak RSS MiB |")
     print("|---|---|---|---|---|---|")
     keys = [k for k in measured.medians if not k[0].startswith("floor")]
-    for key in sorted(keys, key=lambda k: (k[1], k[0], k[2] == 0)):
+    peers = ("zstd", "pigz")
+    for key in sorted(keys, key=lambda k: (ROWS.index(k[1]), k[0].startswith(peers), k[0],
+                                           k[2] == 0)):
         who, what, count = key
         sample = measured.medians[key]
         print(f"| {what} | {who} | {shown_threads(count, cores)} | {sample.wall:.3f} "
@@ -488,7 +508,7 @@ def print_floors(measured, cores):
           "| read back | peak RSS MiB |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
     keys = [k for k in measured.medians if k[0].startswith("floor")]
-    for key in sorted(keys, key=lambda k: (k[1], k[2], k[0])):
+    for key in sorted(keys, key=lambda k: (ROWS.index(k[1]), k[2], k[0])):
         who, what, threads = key
         sample = measured.medians[key]
         stages = " | ".join(f"{sample.stages.get(name, 0):.3f}"
@@ -692,16 +712,14 @@ def measure(args, programs, floor, work):
             print(f"{name} was built without --json: its rows are left out.\n")
     targets = Targets(cores)
     for size in sorted(int(s) for s in args.sizes.split(",")):
-        run = SizeRun(work, size, source, floor, cores, len(programs))
+        run = SizeRun(work, size, source, floor, cores)
         jobs, sizes = {}, set()
         for name, program in programs.items():
-            run.encoded_size, bits, table = run.keep_encoding(name, program)
+            jobs.update(run.program_jobs(name, program, json_view[name], (1, 0)))
             sizes.add(run.encoded_size)
-            jobs.update(run.program_jobs(name, program, json_view[name], (1, 0), bits, table))
         if len(sizes) > 1:
             print(f"The programs' encoded files differ in length ({sorted(sizes)}): the floors "
                   f"write the last one's.\n")
-        check_disk(run.folder, 2 * run.encoded_size, f"{size} MiB")
         jobs.update(run.floor_jobs(floor_threads))
         jobs.update(run.peer_jobs())
         runs = args.runs or (5 if size < 1024 else 3)
@@ -712,12 +730,8 @@ def measure(args, programs, floor, work):
     if args.cliff:
         cliff = []
         for size in CLIFF_SIZES:
-            run = SizeRun(work, size, source, floor, cores, 0)
-            first = next(iter(programs.values()))
-            subprocess.run([first, "-q", "-a", "1", "-j", "0", TEXT], cwd=run.folder, check=True,
-                           stdout=subprocess.DEVNULL)
-            run.encoded_size = os.path.getsize(run.encoded)
-            check_disk(run.folder, 2 * run.encoded_size, f"{size} MiB over an older file")
+            run = SizeRun(work, size, source, floor, cores)
+            run.write_encoding(*next(iter(programs.items())))
             measured = measure_size(run, run.cliff_jobs(programs), args.runs or 3,
                                     f"cliff, {size} MiB")
             print_size(measured, cores, f"{size} MiB over an uncached older file")
