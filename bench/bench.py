@@ -105,6 +105,7 @@ class Sample:
     wall: float
     cpu: float
     stages: dict
+    spread: tuple = ()  # of a median: the lowest and the highest wall time of the rounds
 
 
 @dataclasses.dataclass
@@ -329,8 +330,9 @@ def shuffled_medians(runs, jobs, cwd, output_size, label):
     for key, got in samples.items():
         stages = {name: statistics.median(s.stages[name] for s in got)
                   for name in (got[0].stages if got else {})}
-        medians[key] = Sample(statistics.median(s.wall for s in got),
-                              statistics.median(s.cpu for s in got), stages)
+        walls = [s.wall for s in got]
+        medians[key] = Sample(statistics.median(walls), statistics.median(s.cpu for s in got),
+                              stages, (min(walls), max(walls)))
     return medians, load
 
 
@@ -489,9 +491,13 @@ def load_line(load, cores):
             f"({max(load.others):.1f} at most in a round)")
 
 
+def spread(sample):
+    return f"{sample.spread[0]:.3f} to {sample.spread[1]:.3f}"
+
+
 def print_commands(measured, cores):
-    print("| command | program | -j | wall s | CPU s | peak RSS MiB |")
-    print("|---|---|---|---|---|---|")
+    print("| command | program | -j | wall s | lowest to highest | CPU s | peak RSS MiB |")
+    print("|---|---|---|---|---|---|---|")
     keys = [k for k in measured.medians if not k[0].startswith("floor")]
     peers = ("zstd", "pigz")
     for key in sorted(keys, key=lambda k: (ROWS.index(k[1]), k[0].startswith(peers), k[0],
@@ -499,14 +505,14 @@ def print_commands(measured, cores):
         who, what, count = key
         sample = measured.medians[key]
         print(f"| {what} | {who} | {shown_threads(count, cores)} | {sample.wall:.3f} "
-              f"| {sample.cpu:.2f} | {measured.rss[key]:.1f} |")
+              f"| {spread(sample)} | {sample.cpu:.2f} | {measured.rss[key]:.1f} |")
     print()
 
 
 def print_floors(measured, cores):
-    print("| floor | threads | for | wall s | CPU s | sized | counted | written | placed "
-          "| read back | peak RSS MiB |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    print("| floor | threads | for | wall s | lowest to highest | CPU s | sized | counted "
+          "| written | placed | read back | peak RSS MiB |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     keys = [k for k in measured.medians if k[0].startswith("floor")]
     for key in sorted(keys, key=lambda k: (ROWS.index(k[1]), k[2], k[0])):
         who, what, threads = key
@@ -514,7 +520,7 @@ def print_floors(measured, cores):
         stages = " | ".join(f"{sample.stages.get(name, 0):.3f}"
                             for name in ("sized", "counted", "written", "placed", "read"))
         print(f"| {who[len('floor '):]} | {threads} | {what} | {sample.wall:.3f} "
-              f"| {sample.cpu:.2f} | {stages} | {measured.rss[key]:.1f} |")
+              f"| {spread(sample)} | {sample.cpu:.2f} | {stages} | {measured.rss[key]:.1f} |")
     print()
 
 
