@@ -659,7 +659,8 @@ def print_size(measured, cores, title):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--sizes", default="128,1024", help="input sizes in MiB")
+    parser.add_argument("--sizes", default="128,1024",
+                        help="input sizes in MiB (none: only what --cliff adds)")
     parser.add_argument("--runs", type=int, default=None,
                         help="rounds per size (default 5 below 1 GiB, 3 from 1 GiB on)")
     parser.add_argument("--cliff", action="store_true",
@@ -717,7 +718,7 @@ def measure(args, programs, floor, work):
         if not present:
             print(f"{name} was built without --json: its rows are left out.\n")
     targets = Targets(cores)
-    for size in sorted(int(s) for s in args.sizes.split(",")):
+    for size in sorted(int(s) for s in args.sizes.split(",") if s):
         run = SizeRun(work, size, source, floor, cores)
         jobs, sizes = {}, set()
         for name, program in programs.items():
