@@ -27,8 +27,8 @@ machine", with the load of the machine during the rounds.
                            [--floor-threads 1,4,8,0] [--install]
 
 Rounds: 5 below 1 GiB, 3 from 1 GiB on, unless --runs says. `--cliff` adds the cost per MiB of
-answer 1 over an older encoded file that is no longer cached, at 4 GiB against 128 MiB: it
-needs about 46 GB of free disk (the text, the older file and the new one beside it) and fills
+answer 1 over an older encoded file at 4 GiB, where it is no longer cached, against 128 MiB,
+where it is, each against its floor: it needs about 46 GB of free disk (the text, the older file and the new one beside it) and fills
 the page cache, so it is left out unless asked for. `--baseline REV` builds the programs of
 commit REV from `git archive` and times them beside. The programs of the release build are
 built first if they are out of date. Everything the benchmark makes (the texts, the encoded
@@ -439,17 +439,19 @@ class SizeRun:
                                           after=lambda: remove(pigz_out)),
         }
 
-    def cliff_jobs(self, programs):
+    def cliff_jobs(self, programs, what):
+        """Answer 1 over an older file, cached or not (`what`), and its floors."""
+        state = self.older_file if what == OVER_OLDER else self.uncached_older_file
         jobs = {}
         for threads in (1, self.cores):
             for kind in ("write", "map"):
-                jobs[(f"floor {kind}", OVER_UNCACHED, threads)] = self.floor_job(
-                    kind, threads, state=self.uncached_older_file)
+                jobs[(f"floor {kind}", what, threads)] = self.floor_job(kind, threads,
+                                                                       state=state)
         for name, program in programs.items():
             for count in (1, 0):
-                jobs[(name, OVER_UNCACHED, count)] = Job(
+                jobs[(name, what, count)] = Job(
                     [program, "-q", "-a", "1", "-j", str(count), TEXT],
-                    lambda name=name: self.uncached_older_file(name))
+                    lambda name=name: state(name))
         return jobs
 
 
@@ -606,25 +608,25 @@ class Targets:
                      False, unit="MiB")
 
     def of_cliff(self, small, large, names):
-        """The cost per MiB at the large size against the small, each against its floor."""
+        """The cost per MiB of answer 1 over an older file at the large size, where the older
+        file is no longer cached, against the small, where it is, each against its floor."""
         for name in names:
             for count in (1, 0):
                 threads = count or self.cores
                 loaded = (small.load.loaded_for(threads, self.cores) or
                           large.load.loaded_for(threads, self.cores))
-                ratios = []
-                for measured in (small, large):
-                    floor_s, kind = faster_floor(measured.medians, OVER_UNCACHED, threads)
-                    ratios.append(measured.medians[(name, OVER_UNCACHED, count)].wall / floor_s)
-                per_mib = [measured.medians[(name, OVER_UNCACHED, count)].wall / measured.size
-                           for measured in (small, large)]
+                ratios, per_mib = [], []
+                for measured, what in ((small, OVER_OLDER), (large, OVER_UNCACHED)):
+                    floor_s, _ = faster_floor(measured.medians, what, threads)
+                    wall = measured.medians[(name, what, count)].wall
+                    ratios.append(wall / floor_s)
+                    per_mib.append(wall / measured.size * 1000)
                 self.add(f"{small.size} and {large.size} MiB",
-                         f"cost per MiB of answer 1 at -j {count} over an uncached older file, "
-                         f"{large.size} MiB against {small.size} MiB, each against its floor "
-                         f"({ratios[0]:.2f}x and {ratios[1]:.2f}x their floors)", name,
-                         ratios[1] / ratios[0], CLIFF,
-                         f"{per_mib[1] * 1000:.2f} against {per_mib[0] * 1000:.2f} ms per MiB",
-                         loaded)
+                         f"cost per MiB of answer 1 at -j {count} over an older file, at "
+                         f"{large.size} MiB (not cached) against {small.size} MiB (cached), "
+                         f"each against the faster floor over it ({ratios[0]:.2f}x and "
+                         f"{ratios[1]:.2f}x)", name, ratios[1] / ratios[0], CLIFF,
+                         f"{per_mib[1]:.2f} against {per_mib[0]:.2f} ms per MiB", loaded)
 
     def print(self):
         print("| size | target | program | limit | measured | verdict |")
@@ -664,7 +666,7 @@ def main():
     parser.add_argument("--runs", type=int, default=None,
                         help="rounds per size (default 5 below 1 GiB, 3 from 1 GiB on)")
     parser.add_argument("--cliff", action="store_true",
-                        help="add answer 1 over an uncached older file at 128 MiB and 4 GiB")
+                        help="add answer 1 over an older file at 128 MiB and, uncached, 4 GiB")
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"),
                         help="the build folder of the programs timed")
     parser.add_argument("--baseline", default=None,
@@ -736,12 +738,12 @@ def measure(args, programs, floor, work):
         shutil.rmtree(run.folder)
     if args.cliff:
         cliff = []
-        for size in CLIFF_SIZES:
+        for size, what in zip(CLIFF_SIZES, (OVER_OLDER, OVER_UNCACHED)):
             run = SizeRun(work, size, source, floor, cores)
             run.write_encoding(*next(iter(programs.items())))
-            measured = measure_size(run, run.cliff_jobs(programs), args.runs or 3,
+            measured = measure_size(run, run.cliff_jobs(programs, what), args.runs or 3,
                                     f"cliff, {size} MiB")
-            print_size(measured, cores, f"{size} MiB over an uncached older file")
+            print_size(measured, cores, f"{size} MiB, {what}")
             cliff.append(measured)
             shutil.rmtree(run.folder)
         targets.of_cliff(cliff[0], cliff[1], programs)
