@@ -642,12 +642,16 @@ def describe_machine(cores, build):
                   if line.startswith("model name")), platform.processor())
     revision = subprocess.run(["git", "-C", ROOT, "describe", "--always", "--dirty"],
                               stdout=subprocess.PIPE, text=True).stdout.strip()
+    # The benchmark's own commits change no program.
+    programs = subprocess.run(
+        ["git", "-C", ROOT, "log", "-1", "--format=%h", "--", ".", ":!bench", ":!docs"],
+        stdout=subprocess.PIPE, text=True).stdout.strip()
     file_system = subprocess.run(["df", "--output=fstype", tempfile.gettempdir()],
                                  stdout=subprocess.PIPE, text=True).stdout.split()[-1]
     return (f"{platform.machine()}, {model}, {os.cpu_count()} cores ({cores} usable, so -j 0 "
             f"is {cores} threads), {memory:.1f} GiB, Linux {platform.release()}, "
-            f"{file_system} in {tempfile.gettempdir()}; the programs of {revision} from "
-            f"{os.path.relpath(build, ROOT)}")
+            f"{file_system} in {tempfile.gettempdir()}; the programs of {revision} (last changed "
+            f"in {programs}) from {os.path.relpath(build, ROOT)}")
 
 
 def print_size(measured, cores, title):
