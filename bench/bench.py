@@ -28,14 +28,15 @@ machine", with the load of the machine during the rounds.
 
 Rounds: 5 below 1 GiB, 3 from 1 GiB on, unless --runs says. `--cliff` adds the cost per MiB of
 answer 1 over an older encoded file at 4 GiB, where it is no longer cached, against 128 MiB,
-where it is, each against its floor: it needs about 46 GB of free disk (the text, the older file and the new one beside it) and fills
-the page cache, so it is left out unless asked for. `--baseline REV` builds the programs of
-commit REV from `git archive` and times them beside. The programs of the release build are
-built first if they are out of date. Everything the benchmark makes (the texts, the encoded
-files, the floor program, the baseline) goes in a temporary folder of its own (in TMPDIR),
-removed at the end whatever ends the run; free disk is checked before each size and each
-command. Needs Debian's `fortunes`, `fortunes-min`, `pigz`, `zstd` and `time`: `--install`
-installs the missing ones with apt-get (as root), otherwise they are named and it stops.
+where it is, each against its floor: it needs about 46 GB of free disk (the text, the older
+file and the new one beside it) and fills the page cache, so it is left out unless asked for.
+`--baseline REV` builds the programs of commit REV from `git archive` and times them beside.
+The programs of the release build are built first if they are out of date. Everything the
+benchmark makes (the texts, the encoded files, the floor program, the baseline) goes in a
+temporary folder of its own (in TMPDIR), removed at the end whatever ends the run; free disk is
+checked before each size and each command. Needs Debian's `fortunes`, `fortunes-min`, `pigz`,
+`zstd` and `time`: `--install` installs the missing ones with apt-get (as root), otherwise they
+are named and it stops.
 """
 
 import argparse
@@ -570,7 +571,8 @@ class Targets:
                      wall(ANSWER_1, 0) / zstd, ANSWER_1_ZSTD, "", all_loaded)
             floor_s, kind = faster_floor(m, ANSWER_2, cores)
             self.add(size, f"answer 2 then y at -j 0 against the faster new-file floor that then "
-                     f"reads the new file twice ({kind}, {cores} threads, {floor_s:.3f} s)", name, wall(ANSWER_2, 0) / floor_s,
+                     f"reads the new file twice ({kind}, {cores} threads, {floor_s:.3f} s)",
+                     name, wall(ANSWER_2, 0) / floor_s,
                      ANSWER_2_FLOOR, f"{wall(ANSWER_2, 0):.3f} s", all_loaded)
             floor_s, kind = faster_floor(m, ANSWER_1, 1)
             self.add(size, f"answer 1 at -j 1 against the one-thread new-file floor ({kind}, "
@@ -600,7 +602,8 @@ class Targets:
                 threads = count or cores
                 floor_s, kind = faster_floor(m, OVER_OLDER, threads)
                 self.add(size, f"answer 1 at -j {count} over an older file against the faster "
-                         f"new-file floor over it ({kind}, {threads_named(threads)}, {floor_s:.3f} s)",
+                         f"new-file floor over it ({kind}, {threads_named(threads)}, "
+                         f"{floor_s:.3f} s)",
                          name, wall(OVER_OLDER, count) / floor_s, None,
                          f"{wall(OVER_OLDER, count):.3f} s", loaded)
             rss = max(v for k, v in measured.rss.items() if k[0] == name)
