@@ -21,9 +21,8 @@ namespace huffman {
 
 namespace {
 
-// The input goes to the encoding loop in pieces small enough that the codes of a whole piece
-// fit in the room left, so that the loop tests nothing but its end.
-constexpr std::size_t encode_piece = 4096;
+// The input goes to the encoding loop in pieces (encode_piece) whose codes fit in the room left,
+// so that the loop tests nothing but its end.
 constexpr std::size_t encode_buffer_size = std::size_t{256} << 10;
 static_assert(encoded_bound(encode_piece) <= encode_buffer_size);
 

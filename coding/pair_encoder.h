@@ -47,6 +47,11 @@ constexpr std::size_t encoded_bound(std::size_t characters) {
     return (characters / 2 + 1) * pair_slot;
 }
 
+// The encoding loops hand encode_block pieces of this many characters: small enough that their
+// codes fit in a few pages of a buffer, large enough that the test of the room left between two
+// pieces costs nothing.
+constexpr std::size_t encode_piece = 4096;
+
 // Writes the codes of `block`'s characters, folded by fold_for_encode, at `out` and returns
 // the end of what it wrote. `out` must have room for encoded_bound(block.size()) bytes; the
 // bytes between the end and that bound are scratch.

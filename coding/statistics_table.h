@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// statistics_table.h -- the layout of the statistics table that both programs print.
+// statistics_table.h -- the statistics table that both programs print: its layout, and its rows
+// as records.
 //
 // Six columns, each left-aligned and filled with blanks to its width but the last: the
 // symbol, its character code, its occurrence, its frequency to four places, its order and its
@@ -8,8 +9,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace huffman {
+
+// One row of the table as a store holds it, for the readers that want records, not text.
+struct table_row {
+    char symbol = 0;
+    std::int32_t ascii = 0;
+    std::int64_t count = 0;
+    double frequency = 0.0;
+    std::int32_t order = 0;
+    std::string code;
+};
 
 // Prints the header line: the six column titles.
 void print_table_header(std::FILE* out);

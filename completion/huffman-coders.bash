@@ -2,19 +2,22 @@
 # huffman-coders.bash -- bash completion of treecoder and tablecoder.
 #
 # bash-completion loads this file by the command's name (it is installed as treecoder and as
-# tablecoder) and then calls _huffman_coders for either program. The long options are read
-# from the --help of the very program being completed, so the list is always that program's
-# own: treecoder's --letters, tablecoder's lack of it, a build in a folder of one's own, and
-# any option added later, without a second list to keep in step. Everything that is not an
-# option or an option's value is a file name: INPUT, and the encoded file of --output.
+# tablecoder) and then calls _huffman_coders for either program. The options are read from the
+# --help of the very program being completed, so the list is always that program's own:
+# treecoder's --letters, tablecoder's lack of it, a build in a folder of one's own, and any
+# option added later, without a second list to keep in step. What an option's value is comes
+# from its name in --help too: a FILE or a TABLE is a file name, FMT one of the views' formats;
+# any other value (N, a number) has nothing to offer, and surely no file name. Everything that
+# is not an option or an option's value is a file name: INPUT, or the BITS of --decode-with.
 
-# The long options in the option lines of PROGRAM's --help, one per line; an option whose value
-# must follow ends with '=' ("--output="), one whose value is optional does not ("--tree").
+# The options in the option lines of PROGRAM's --help, one per line as SHORT|LONG|VALUE: SHORT
+# is the letter of the short option, if any; VALUE is "=NAME" for a value that must follow
+# ("--output=FILE") and "[=NAME]" for one that only ever comes after '=' ("--tree[=FMT]").
 _huffman_coders_options() {
     local program=$1
     __expand_tilde_by_ref program
     LC_ALL=C "$program" --help 2>/dev/null |
-        sed -n 's/^ \{1,\}\(-[^-], \)\{0,1\}\(--[a-z][a-z-]*\)\(=\{0,1\}\).*/\2\3/p'
+        sed -En 's/^ +(-([[:alnum:]]), )?(--[a-z][a-z-]*)(\[?=[A-Z]+\]?)?( .*)?$/\2|\3|\4/p'
 }
 
 _huffman_coders() {
@@ -30,34 +33,58 @@ _huffman_coders() {
         fi
     done
 
-    case $prev in
-        -o | --output)
-            _filedir
-            return
-            ;;
-        -a | --answer)
-            mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur")
-            return
-            ;;
-        -j | --threads)
-            return  # a number: nothing to offer, and surely no file name
-            ;;
-        --tree | --letters)
-            # Their format is optional, so it only ever comes after '='; "--tree book.txt"
-            # names an INPUT.
-            if [[ $split == true ]]; then
-                mapfile -t COMPREPLY < <(compgen -W 'text dot' -- "$cur")
-                return
-            fi
-            ;;
-    esac
-    [[ $split == true ]] && return  # a value for an option that takes none
+    local -A value  # the VALUE of each option, under its long name and its short one
+    local -a longs shorts
+    local short long spec
+    while IFS='|' read -r short long spec; do
+        value[$long]=$spec
+        longs+=("$long${spec:+=}")
+        [[ $spec == '['* ]] && longs[-1]=$long  # its value only ever follows '='
+        if [[ -n $short ]]; then
+            value[-$short]=$spec
+            shorts+=("-$short")
+        fi
+    done < <(_huffman_coders_options "$1")
 
-    if [[ $cur == -* ]]; then
-        local options
-        options=$(_huffman_coders_options "$1")
-        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    # The option whose value is under the cursor: the one before '=', the word before when
+    # its value must follow, or the last of a bundle of short options ("-qo") when the bundle
+    # has not taken its value yet ("-qa1" has).
+    local option=""
+    if [[ $split == true ]]; then
+        option=$prev
+    elif [[ $prev == --* && ${value[$prev]-} == =* ]]; then
+        option=$prev
+    elif [[ $prev == -[^-]* ]]; then
+        local letters=${prev#-}
+        while [[ -n $letters ]]; do
+            spec=${value[-${letters:0:1}]-none}
+            [[ $spec == none ]] && break
+            if [[ $spec == =* ]]; then
+                ((${#letters} == 1)) && option=-${letters:0:1}
+                break
+            fi
+            letters=${letters:1}
+        done
+    fi
+    if [[ -n $option ]]; then
+        spec=${value[$option]-}
+        spec=${spec#[}
+        spec=${spec%]}
+        case $option$spec in
+            *=FILE | *=TABLE) _filedir ;;
+            *=FMT) mapfile -t COMPREPLY < <(compgen -W 'text dot' -- "$cur") ;;
+            --answer=N | -a=N) mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur") ;;
+        esac
+        return  # also for a value of an option that takes none ("--quiet=")
+    fi
+
+    if [[ $cur == --* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "${longs[*]}" -- "$cur")
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
+        return
+    fi
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "${shorts[*]}" -- "$cur")
         return
     fi
     _filedir

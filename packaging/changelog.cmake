@@ -1,22 +1,46 @@
 # SPDX-License-Identifier: MIT
-# changelog.cmake -- writes CHANGELOG.md as a Debian changelog, for the package's changelog.gz.
+# changelog.cmake -- writes CHANGELOG.md as a Debian changelog, the source package's
+# debian/changelog.
 #
-#     cmake -DINPUT=CHANGELOG.md -DOUTPUT=changelog -DPACKAGE=NAME -DVERSION=X.Y.Z
-#           "-DMAINTAINER=NAME <MAIL>" -P changelog.cmake
+#     cmake -P packaging/changelog.cmake                       (rewrites debian/changelog)
+#     cmake -DOUTPUT=FILE [-DVERSION=X.Y.Z] -P packaging/changelog.cmake
 #
-# The newest entry must be VERSION, the one being built: a release without its entry stops the
-# build rather than ship a changelog that ends one version early.
+# CHANGELOG.md is the history; debian/changelog is that history in Debian's form, kept in the
+# repository because dpkg-buildpackage reads it before anything is built. The test
+# version_in_one_place writes it anew to a scratch file and compares, so the two cannot drift
+# apart. The package's name and the maintainer who signs each entry come from debian/control,
+# their one place. With VERSION, the newest entry must be that version: a release without its
+# entry fails rather than ship a changelog that ends one version early.
 # Each `## VERSION (YYYY-MM-DD)` heading opens an entry, each `- ` item becomes a `  * ` item
 # and each line indented by two spaces goes on with the item; anything else after the first
-# heading stops the build with the line it cannot place, so that the changelog never loses an
-# entry silently. The entry's date becomes noon UTC of that day, in the form of RFC 5322 that
+# heading stops with the line it cannot place, so that the changelog never loses an entry
+# silently. The entry's date becomes noon UTC of that day, in the form of RFC 5322 that
 # Debian's changelog asks for.
 cmake_minimum_required(VERSION 3.25)
-foreach(name INPUT OUTPUT PACKAGE VERSION MAINTAINER)
-    if(NOT DEFINED ${name})
-        message(FATAL_ERROR "changelog.cmake needs -D${name}=...")
+get_filename_component(root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(INPUT "${root}/CHANGELOG.md")
+set(CONTROL "${root}/debian/control")
+if(NOT DEFINED OUTPUT)
+    set(OUTPUT "${root}/debian/changelog")
+endif()
+
+# A field of the source paragraph, the first of debian/control; a field on one line only.
+file(STRINGS "${CONTROL}" control_lines)
+foreach(field Source Maintainer)
+    set(control_${field} "")
+    foreach(line IN LISTS control_lines)
+        if(line STREQUAL "")
+            break()
+        elseif(line MATCHES "^${field}: *(.+)$")
+            set(control_${field} "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    if(control_${field} STREQUAL "")
+        message(FATAL_ERROR "${CONTROL}: no ${field} field in its first paragraph")
     endif()
 endforeach()
+set(PACKAGE "${control_Source}")
+set(MAINTAINER "${control_Maintainer}")
 
 # The days from 1970-01-01 to the given day of the Gregorian calendar (Howard Hinnant's
 # days_from_civil), which CMake cannot ask of a calendar.
@@ -63,7 +87,7 @@ foreach(line IN LISTS lines)
     string(REPLACE "`" "" line "${line}")  # Markdown's code marks mean nothing there
     if(line MATCHES "^## ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
         set(version ${CMAKE_MATCH_1})
-        if(trailer STREQUAL "" AND NOT version STREQUAL VERSION)
+        if(trailer STREQUAL "" AND DEFINED VERSION AND NOT version STREQUAL VERSION)
             message(FATAL_ERROR "${INPUT}: the newest entry is ${version}, not ${VERSION}, the "
                                 "version being built: add its entry")
         endif()

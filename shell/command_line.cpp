@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "coder_description.h"
+#include "output_target.h"
+#include "thread_policy.h"
 #include "version.h"
 #include "view_json.h"
 
@@ -124,12 +126,18 @@ std::string refused_option(int choice, const char* word, const std::vector<optio
     if (optopt != 0) {  // a known option that takes no value was given one
         return "option '" + name + "' takes no value";
     }
+    std::string candidates;
     int matches = 0;
     for (const option& known : options) {
-        matches += known.name != nullptr &&
-                   std::strncmp(known.name, name.c_str() + 2, name.size() - 2) == 0;
+        if (known.name != nullptr &&
+            std::strncmp(known.name, name.c_str() + 2, name.size() - 2) == 0) {
+            candidates += (matches++ == 0 ? "--" : ", --") + std::string(known.name);
+        }
     }
-    return (matches > 1 ? "ambiguous option '" : "unknown option '") + name + "'";
+    if (matches > 1) {
+        return "ambiguous option '" + name + "': " + candidates;
+    }
+    return "unknown option '" + name + "'";
 }
 
 command_line usage_error(std::string what) {
@@ -185,9 +193,10 @@ std::optional<std::string> take_option(int choice, const char* value, run_settin
             settings.summary = true;
             return std::nullopt;
         case 'j': {
-            const std::optional<long> threads = number_in(value, 0, 1024);
+            const std::optional<long> threads = number_in(value, 0, most_requested_threads);
             if (!threads) {
-                return "invalid thread count '" + std::string(value) + "': 0 to 1024";
+                return "invalid thread count '" + std::string(value) + "': 0 to " +
+                       std::to_string(most_requested_threads);
             }
             settings.threads = static_cast<int>(*threads);
             return std::nullopt;
@@ -266,17 +275,57 @@ command_line parse_command_line(int argc, char* argv[], const coder_description&
         if (settings.wants_views()) {
             return usage_error("--decode-with prints the decoded text, not the views");
         }
+        // It prints what it decodes and nothing else: no file to write, no question to answer.
+        const char* const not_for_decoding = output_given && settings.files.encoded_is_stdout
+                                                 ? "--stdout (-c)"
+                                             : output_given    ? "--output (-o)"
+                                             : settings.answer ? "--answer (-a)"
+                                             : settings.decode ? "--decode (-y) or --no-decode (-n)"
+                                                               : nullptr;
+        if (not_for_decoding != nullptr) {
+            return usage_error(std::string("--decode-with prints the decoded text and writes no "
+                                           "file: ") +
+                               not_for_decoding + " does not apply");
+        }
         // The operand is the file of bits; standard input when there is none.
         settings.files.input = argc - optind == 1 ? argv[optind] : "-";
         settings.files.input_is_stdin = settings.files.input == "-";
         return line;
     }
+    if (settings.files.encoded_is_stdout && !settings.wants_views()) {
+        // A filter, as gzip -c is: it asks nothing, and reads standard input unless named a file.
+        const char* const not_for_filter = settings.answer   ? "--answer (-a)"
+                                           : settings.decode ? "--decode (-y) or --no-decode (-n)"
+                                                             : nullptr;
+        if (not_for_filter != nullptr) {
+            return usage_error(std::string("--stdout (-c) writes the encoded text alone and asks "
+                                           "nothing: ") +
+                               not_for_filter + " does not apply");
+        }
+        if (argc - optind == 0) {
+            settings.files.input = "-";
+            settings.files.input_is_stdin = true;
+        }
+    }
     if (argc - optind == 1) {
         settings.files.input = argv[optind];
         settings.files.input_is_stdin = settings.files.input == "-";
+        settings.files.input_given = true;
         if (!output_given && !settings.files.input_is_stdin) {
             settings.files.encoded = encoded_name_of(settings.files.input);
         }
+    }
+    if (output_given && !settings.files.encoded_is_stdout &&
+        descriptor_named(settings.files.encoded) == 0) {
+        return usage_error("the encoded file cannot be standard input ('" + settings.files.encoded +
+                           "'): give --output (-o) another file, or "
+                           "--stdout (-c)");
+    }
+    if (!output_given && !settings.files.input_is_stdin && !settings.wants_views() &&
+        in_system_folder(settings.files.encoded)) {
+        return usage_error("INPUT '" + settings.files.input +
+                           "' is in a system folder, where its encoded file cannot go: give "
+                           "--output (-o) or --stdout (-c)");
     }
     if (settings.files.input_is_stdin && !settings.wants_views() &&
         !settings.files.encoded_is_stdout) {
@@ -338,7 +387,10 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "the statistics in %s.\n"
                  "\n"
                  "With no option, reads %s, asks which option to run and writes\n"
-                 "%s, one '0' or '1' character per code bit.\n"
+                 "%s, one '0' or '1' character per code bit. The encoded\n"
+                 "file is replaced only whole: until the new one is written and closed, its\n"
+                 "name holds the older file, byte for byte. A file the runner may not write,\n"
+                 "or another user's file or link in a sticky folder, is refused.\n"
                  "\n"
                  "  INPUT               the text to code (default %s); '-' reads\n"
                  "                      standard input\n"
@@ -346,7 +398,8 @@ void print_usage(std::FILE* out, const coder_description& program) {
                  "                      replaced by .encoded.txt, in INPUT's folder); needed\n"
                  "                      with '-'\n"
                  "  -c, --stdout        write the encoded text to standard output and nothing\n"
-                 "                      else there, asking nothing (also -o -)\n"
+                 "                      else there, asking nothing (also -o -); with no\n"
+                 "                      INPUT, read standard input, as a filter\n"
                  "  -a, --answer=N      answer the menu with N: 1 shows the statistics table\n"
                  "                      and the compression rate, 2 the encoded text\n"
                  "  -y, --decode        answer the decoding question yes\n"
@@ -414,11 +467,14 @@ void print_usage(std::FILE* out, const coder_description& program) {
         print_example(out, program.name,
                       {"--letters=dot book.txt | dot -Tsvg > letters.svg", nullptr});
     }
+    std::fprintf(out, "  zcat book.gz | %s -c > book.encoded.txt\n", program.name);
     std::fprintf(out, "  zcat book.gz | %s -a 2 -y -o book.encoded.txt -\n", program.name);
     std::fputs(
         "\n"
         "Exit status: 0 when the run ended as it should, whatever was answered; 1 when\n"
-        "a file or standard output could not be read or written; 2 for a usage error.\n",
+        "a file or standard output could not be read or written, the input changed\n"
+        "between the two passes, the encoded file was refused, --decode-with refused\n"
+        "its table or bits, or the run was out of memory; 2 for a usage error.\n",
         out);
 }
 

@@ -22,7 +22,8 @@ struct coder_description;
 struct run_files {
     std::string input = "IronHeel.txt";
     std::string encoded = "IronHeel.encoded.txt";
-    bool input_is_stdin = false;  // INPUT was '-'
+    bool input_is_stdin = false;  // INPUT was '-', or -c was given without one
+    bool input_given = false;     // INPUT was named, rather than left to its default
     // -c, or -o '-': the encoded text goes to standard output alone, and `encoded` names it
     // "standard output" in messages.
     bool encoded_is_stdout = false;
@@ -56,6 +57,9 @@ struct run_settings {
 };
 
 enum class command_action { run, help, version, usage_error };
+
+// The exit status of a usage error.
+inline constexpr int usage_failure = 2;
 
 struct command_line {
     command_action action = command_action::run;

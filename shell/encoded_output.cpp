@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
-// encoded_output.cpp -- opening, writing, putting in place and abandoning the encoded file.
+// encoded_output.cpp -- making, writing, putting in place and abandoning the encoded file.
 #include "encoded_output.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cassert>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -23,24 +23,22 @@ namespace encoded_output_detail {
 
 // How the file reaches its name (see the header).
 enum class placement {
-    stream,      // written where it stands, never renamed
-    aside,       // the older file, renamed aside to `hidden` and renamed back
-    unnamed,     // made with O_TMPFILE and linked to its name
-    named_temp,  // where O_TMPFILE is missing: made as `hidden` and renamed over its name
+    stream,   // written where it stands, never renamed
+    unnamed,  // made with O_TMPFILE, linked to its name
+    hidden,   // made under a hidden name of the run's own, renamed to its name
     // Written under its own name and cut: only in the WebAssembly build, whose in-memory file
-    // system can neither rename an open file nor read it through a second descriptor, and
-    // where no other process or signal can come between.
+    // system is the page's own, with no other process or signal to come between, and which can
+    // neither link an unnamed file nor read a renamed one through a second descriptor.
     in_place,
 };
 
 struct open_file {
     int descriptor = -1;  // -1 once closed
     placement place = placement::stream;
-    std::string target;  // the final name: the last target of any symbolic links
-    std::string hidden;  // the name it is written under, for aside and named_temp
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::uint64_t size_at_open = 0;  // what an older file renamed aside held
+    output_target target;
+    std::string hidden;         // the run's own name beside the target while one stands there
+    std::string in_place_path;  // placement::in_place: the name it is written under
+    file_identity identity;
     // The length written, which the encoding threads add to in turn.
     std::atomic<std::uint64_t> written{0};
     std::atomic<int> failure{0};  // the errno of the first failed write, from any thread
@@ -52,211 +50,271 @@ namespace {
 
 using encoded_output_detail::open_file;
 using encoded_output_detail::placement;
-
-constexpr int most_link_hops = 40;  // as the kernel follows them
-
-#ifdef __EMSCRIPTEN__
-constexpr bool in_memory_file_system = true;  // see placement::in_place
-#else
-constexpr bool in_memory_file_system = false;
-#endif
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The name that `path` finally leads to through symbolic links, whether a file stands there or
-// not; empty, with errno set, when the links go round.
-std::string final_target(std::string path) {
-    for (int hop = 0; hop < most_link_hops; ++hop) {
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return path;
-        }
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-        if (length < 0) {
-            return {};
-        }
-        link.resize(static_cast<std::size_t>(length));
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        path = link.starts_with('/') || folder.empty() ? link : (folder / link).string();
-    }
-    errno = ELOOP;
-    return {};
-}
-
-std::string folder_of(const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
-}
-
-// A hidden name beside `name`: `.NAME` and `suffix`.
-std::string hidden_beside(const std::string& name, const std::string& suffix) {
-    const std::filesystem::path path(name);
-    // Built by append: g++ 12 warns falsely of an overlap in "." + std::string.
-    std::string hidden(".");
-    hidden.append(path.filename().string()).append(suffix);
-    return (path.parent_path() / hidden).string();
-}
-
-std::string partial_name(const std::string& name) { return hidden_beside(name, ".partial"); }
-
-// A name of this process only, for a new file on its way to its name.
-std::string private_name(const std::string& name) {
-    std::string suffix(".");
-    suffix.append(std::to_string(getpid())).append(".partial");
-    return hidden_beside(name, suffix);
-}
-
-// Removes `name` when it still is the file, by lstat.
-void unlink_if_same(const std::string& name, const open_file& file) {
-    struct stat status {};
-    if (lstat(name.c_str(), &status) == 0 && status.st_dev == file.device &&
-        status.st_ino == file.inode) {
-        unlink(name.c_str());
-    }
-}
+using file_handle = std::unique_ptr<open_file, encoded_output_detail::abandon_file>;
 
 bool record_identity(open_file& file) {
     struct stat status {};
     if (fstat(file.descriptor, &status) != 0) {
         return false;
     }
-    file.device = status.st_dev;
-    file.inode = status.st_ino;
+    file.identity = identity_of(status);
     return true;
 }
 
-// Renames `from` to `to` unless a file stands at `to`; false where the system cannot promise
-// that (the WebAssembly build's C library has no renameat2).
-bool rename_unless_taken(const char* from, const char* to) {
-#ifdef RENAME_NOREPLACE
-    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
-#else
-    static_cast<void>(from);
-    static_cast<void>(to);
-    errno = ENOSYS;
-    return false;
-#endif
-}
+#ifndef __EMSCRIPTEN__
 
-// The older file, renamed aside and opened to be rewritten in place; false (and no change)
-// when that cannot be done.
-bool rename_aside(open_file& file, const struct stat& older) {
-    const std::string hidden = partial_name(file.target);
-    // Named for the handler before the rename, so that no signal finds it aside unnamed.
-    if (!doom_on_interrupt(hidden.c_str(), older.st_dev, older.st_ino)) {
-        return false;
-    }
-    // Never over another run's hidden file, which may be being written.
-    if (!rename_unless_taken(file.target.c_str(), hidden.c_str())) {
-        spare_on_interrupt();
-        return false;
-    }
-    file.descriptor = open(hidden.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    struct stat opened {};
-    if (file.descriptor < 0 || fstat(file.descriptor, &opened) != 0 || !same_file(opened, older)) {
-        if (file.descriptor >= 0) {
-            close(file.descriptor);
-            file.descriptor = -1;
+// Tries of a hidden name before giving up: each is new and unpredictable, so a second try is
+// needed only when somebody made that very name meanwhile.
+constexpr int hidden_name_tries = 16;
+
+// A hidden name nobody can guess: ".huffman-" and twelve letters and digits from the kernel's
+// random source, short enough beside a name of any length the folder allows.
+std::string random_hidden_name() {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[12];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        std::random_device device;
+        for (unsigned char& byte : random) {
+            byte = static_cast<unsigned char>(device());
         }
-        rename_unless_taken(hidden.c_str(), file.target.c_str());
-        spare_on_interrupt();
-        return false;
     }
-    file.place = placement::aside;
-    file.hidden = hidden;
-    file.device = older.st_dev;
-    file.inode = older.st_ino;
-    file.size_at_open = static_cast<std::uint64_t>(older.st_size);
-    return true;
+    std::string name = ".huffman-";
+    for (const unsigned char byte : random) {
+        name += letters[byte % (sizeof letters - 1)];
+    }
+    return name;
 }
 
-// A new file in the target's folder, with no name yet, or a private hidden name where the file
-// system cannot make one without. `older`, when there is one, gives its permissions and owner.
-bool make_new(open_file& file, const struct stat* older) {
-    const std::string folder = folder_of(file.target);
-    // A file with no name is linked into place through /proc, which a chroot may lack.
-    const bool linkable = access("/proc/self/fd", X_OK) == 0;
-    file.descriptor = linkable ? open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
+// The file's entry in /proc, through which a file with no name is linked to one.
+std::string self_entry(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+bool proc_is_there() { return access("/proc/self/fd", X_OK) == 0; }
+
+// Makes the new file under a hidden name of its own in the target's folder, doomed at once.
+bool make_hidden(open_file& file, mode_t mode) {
+    const int folder = file.target.folder.get();
+    for (int attempt = 0; attempt < hidden_name_tries; ++attempt) {
+        const held_signals held;
+        std::string name = random_hidden_name();
+        file.descriptor =
+            openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (file.descriptor < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return false;
+        }
+        file.place = placement::hidden;
+        file.hidden = std::move(name);
+        // On failure the handle's abandon removes it.
+        return record_identity(file) &&
+               doom_on_interrupt(folder, file.hidden.c_str(), file.identity);
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// The new regular file in the target's folder: with no name where it can be, else hidden;
+// with the older file's permissions and, where the runner may set them, its owner and group;
+// sized to `length`. False, with errno set, when it cannot be made or the file system has no
+// room for it.
+bool make_new(open_file& file, std::uint64_t length) {
+    const std::optional<found_file>& older = file.target.older;
+    // Made for the user alone until it takes the older file's mode; without an older file, as
+    // any new file is made, under the umask.
+    const mode_t mode = older ? 0600 : 0666;
+    const bool linkable = proc_is_there();
+    file.descriptor =
+        linkable ? openat(file.target.folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : -1;
     if (file.descriptor >= 0) {
         file.place = placement::unnamed;
+        if (!record_identity(file)) {
+            return false;
+        }
     } else if (!linkable || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-        file.hidden = private_name(file.target);
-        file.descriptor =
-            open(file.hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        file.place = placement::named_temp;
-    }
-    if (file.descriptor < 0 || !record_identity(file)) {
+        if (!make_hidden(file, mode)) {
+            return false;
+        }
+    } else {
         return false;
     }
-    if (file.place == placement::named_temp &&
-        !doom_on_interrupt(file.hidden.c_str(), file.device, file.inode)) {
-        unlink(file.hidden.c_str());
-        errno = ENAMETOOLONG;
-        return false;
+    if (older) {
+        if (fchown(file.descriptor, older->owner, older->group) != 0) {
+            [[maybe_unused]] const int group_only =
+                fchown(file.descriptor, static_cast<uid_t>(-1), older->group);
+        }
+        if (fchmod(file.descriptor, older->mode & 0777) != 0) {
+            return false;
+        }
     }
-    if (older != nullptr) {
-        // As near the older file as this user may make it; its other names keep it as it was.
-        [[maybe_unused]] const int owned = fchown(file.descriptor, older->st_uid, older->st_gid);
-        [[maybe_unused]] const int moded = fchmod(file.descriptor, older->st_mode & 07777);
+    if (length > 0) {
+        int sized = 0;
+        do {
+            sized = fallocate(file.descriptor, 0, 0, static_cast<off_t>(length));
+        } while (sized != 0 && errno == EINTR);
+        // A file system that cannot reserve space is no failure; one that has no room is.
+        if (sized != 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) {
+            return false;
+        }
     }
     return true;
 }
 
-// Puts a whole, cut file in place under its name. False, with errno set, when it cannot be.
-bool put_in_place(open_file& file) {
-    switch (file.place) {
-        case placement::stream:
-        case placement::in_place:
-            return true;
-        case placement::aside:
-        case placement::named_temp:
-            if (rename(file.hidden.c_str(), file.target.c_str()) != 0) {
-                return false;
-            }
-            spare_on_interrupt();
-            return true;
-        case placement::unnamed: {
-            const std::string self = "/proc/self/fd/" + std::to_string(file.descriptor);
-            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.target.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
-                return true;
-            }
-            if (errno != EEXIST) {
-                return false;
-            }
-            // A file stands at the name: linked beside it first, then renamed over it, so that
-            // the name goes from the older file to the new one at once.
-            file.hidden = private_name(file.target);
-            if (!doom_on_interrupt(file.hidden.c_str(), file.device, file.inode) ||
-                linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.hidden.c_str(), AT_SYMLINK_FOLLOW) !=
-                    0) {
-                spare_on_interrupt();
-                return false;
-            }
-            file.place = placement::named_temp;
-            if (rename(file.hidden.c_str(), file.target.c_str()) != 0) {
-                return false;
-            }
-            spare_on_interrupt();
-            return true;
+// The new file's name where nothing stood at the walk: linked there, or renamed there from its
+// hidden name, but only while nothing stands there still.
+std::optional<output_failure> take_empty_name(open_file& file) {
+    const int folder = file.target.folder.get();
+    const char* const name = file.target.name.c_str();
+    const bool taken =
+        file.place == placement::unnamed
+            ? linkat(AT_FDCWD, self_entry(file.descriptor).c_str(), folder, name,
+                     AT_SYMLINK_FOLLOW) == 0
+            : renameat2(folder, file.hidden.c_str(), folder, name, RENAME_NOREPLACE) == 0;
+    if (!taken) {
+        // A file came to the name since it was found empty: it is not this run's to replace.
+        return output_failure{errno, errno == EEXIST ? changed_name_reason : nullptr};
+    }
+    spare_on_interrupt();
+    file.hidden.clear();
+    return std::nullopt;
+}
+
+// Links the unnamed file to a hidden name of the run's own beside the older file, so that one
+// rename can then exchange the two.
+std::optional<output_failure> link_hidden(open_file& file) {
+    const std::string self = self_entry(file.descriptor);
+    for (int attempt = 0; file.hidden.empty(); ++attempt) {
+        std::string hidden = random_hidden_name();
+        if (linkat(AT_FDCWD, self.c_str(), file.target.folder.get(), hidden.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0) {
+            file.hidden = std::move(hidden);
+        } else if (errno != EEXIST || attempt + 1 == hidden_name_tries) {
+            return output_failure{errno};
         }
     }
-    return false;
+    file.place = placement::hidden;
+    return std::nullopt;
 }
+
+// Puts the new file, under its hidden name, in the place of the older one by one exchange, and
+// removes the older one from the hidden name it then has; the exchange is undone unless what it
+// took from the name is the very file the walk found.
+std::optional<output_failure> exchange_with_older(open_file& file) {
+    const int folder = file.target.folder.get();
+    const char* const name = file.target.name.c_str();
+    const char* const hidden = file.hidden.c_str();
+    const file_identity older = file.target.older->identity;
+    if (renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL) {
+            return output_failure{errno};
+        }
+        // A file system that cannot exchange: the name checked, then renamed over, which leaves
+        // only the instant between the two to a change of the name.
+        struct stat at_name {};
+        if (fstatat(folder, name, &at_name, AT_SYMLINK_NOFOLLOW) != 0 ||
+            identity_of(at_name) != older) {
+            return output_failure{0, changed_name_reason};
+        }
+        if (renameat(folder, hidden, folder, name) != 0) {
+            return output_failure{errno};
+        }
+    } else {
+        struct stat swapped {};
+        if (fstatat(folder, hidden, &swapped, AT_SYMLINK_NOFOLLOW) != 0 ||
+            identity_of(swapped) != older) {
+            renameat2(folder, hidden, folder, name, RENAME_EXCHANGE);
+            return output_failure{0, changed_name_reason};
+        }
+        unlinkat(folder, hidden, 0);
+    }
+    spare_on_interrupt();
+    file.hidden.clear();
+    return std::nullopt;
+}
+
+// Gives the new file, closed for writing and open on file.descriptor for reading, its name,
+// with the terminating signals held back so that the hidden name and its record go together.
+std::optional<output_failure> put_in_place(open_file& file) {
+    const held_signals held;
+    if (!file.target.older) {
+        return take_empty_name(file);
+    }
+    if (file.place == placement::unnamed) {
+        if (const std::optional<output_failure> failure = link_hidden(file)) {
+            return failure;
+        }
+    }
+    if (!doom_on_interrupt(file.target.folder.get(), file.hidden.c_str(), file.identity,
+                           file.target.older->identity)) {
+        return output_failure{ENAMETOOLONG};
+    }
+    return exchange_with_older(file);
+}
+
+// Closes the descriptor that wrote the file, keeping a second one on it for reading: a full
+// disk or a lost server may show only at the close.
+bool close_for_writing(open_file& file) {
+    const int reading = fcntl(file.descriptor, F_DUPFD_CLOEXEC, 3);
+    if (reading < 0) {
+        return false;
+    }
+    const int written = std::exchange(file.descriptor, reading);
+    return close(written) == 0;
+}
+
+#else
+
+// The WebAssembly build's file, written under its own name (placement::in_place); none, with
+// the failure in `failure`, when it cannot be.
+file_handle open_in_place(const std::string& path, int input_descriptor,
+                          std::optional<output_failure>& failure) {
+    struct stat input {};
+    struct stat named {};
+    if (fstat(input_descriptor, &input) != 0) {
+        failure = output_failure{errno};
+        return nullptr;
+    }
+    if (stat(path.c_str(), &named) == 0 && identity_of(named) == identity_of(input)) {
+        failure = output_failure{0, same_as_input_reason};
+        return nullptr;
+    }
+    file_handle file(new open_file);
+    file->place = placement::in_place;
+    file->in_place_path = path;
+    file->descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (file->descriptor < 0 || !record_identity(*file)) {
+        failure = output_failure{errno};
+        return nullptr;
+    }
+    return file;
+}
+
+// Nothing to close apart or to put in place: the file is written under its name.
+bool close_for_writing(open_file&) { return true; }
+std::optional<output_failure> put_in_place(open_file&) { return std::nullopt; }
+
+#endif
 
 }  // namespace
 
 void encoded_output_detail::abandon_file::operator()(open_file* raw) const {
     const std::unique_ptr<open_file> file(raw);
     const int failure = errno;  // the caller may still want to know why the file failed
-    if (file->place == placement::aside || file->place == placement::named_temp) {
-        unlink_if_same(file->hidden, *file);
+    if (!file->hidden.empty()) {
+        struct stat found {};
+        if (fstatat(file->target.folder.get(), file->hidden.c_str(), &found, AT_SYMLINK_NOFOLLOW) ==
+                0 &&
+            identity_of(found) == file->identity) {
+            unlinkat(file->target.folder.get(), file->hidden.c_str(), 0);
+        }
         spare_on_interrupt();
-    } else if (file->place == placement::in_place) {
-        unlink_if_same(file->target, *file);
+    }
+    if (!file->in_place_path.empty()) {
+        struct stat found {};
+        if (stat(file->in_place_path.c_str(), &found) == 0 &&
+            identity_of(found) == file->identity) {
+            unlink(file->in_place_path.c_str());  // a part of an encoding would pass for one
+        }
     }
     if (file->descriptor >= 0) {
         close(file->descriptor);
@@ -267,21 +325,6 @@ void encoded_output_detail::abandon_file::operator()(open_file* raw) const {
 int encoded_output::write_failure() const { return file_ ? file_->failure.load() : 0; }
 
 bool encoded_output::is_stream() const { return file_ && file_->place == placement::stream; }
-
-bool encoded_output::reserve(std::uint64_t length) {
-    assert(file_);
-    if (file_->place == placement::stream || length <= file_->size_at_open) {
-        return true;
-    }
-#ifdef __EMSCRIPTEN__
-    return true;  // its C library has no fallocate, and a page's memory has no disk to fill
-#else
-    if (fallocate(file_->descriptor, 0, 0, static_cast<off_t>(length)) == 0) {
-        return true;
-    }
-    return errno != ENOSPC && errno != EFBIG && errno != EDQUOT;
-#endif
-}
 
 bool encoded_output::take(std::span<const char> bytes) {
     assert(file_);
@@ -305,120 +348,77 @@ bool encoded_output::take(std::span<const char> bytes) {
     return true;
 }
 
-output_status encoded_output::finish(unique_file* contents) {
+std::optional<output_failure> encoded_output::finish(unique_file* contents) {
     assert(file_);
     open_file& file = *file_;
-    const bool regular = file.place != placement::stream;
-    if (regular && (ftruncate(file.descriptor, static_cast<off_t>(file.written.load())) != 0 ||
-                    !put_in_place(file))) {
-        abandon();
-        return output_status::cannot_write;
-    }
-    if (file.place == placement::in_place) {
+    if (file.place == placement::stream) {
         const std::unique_ptr<open_file> held(file_.release());
-        const int descriptor = std::exchange(held->descriptor, -1);
-        if (contents == nullptr) {
-            return close(descriptor) == 0 ? output_status::ok : output_status::cannot_write;
+        if (close(std::exchange(held->descriptor, -1)) != 0) {
+            return output_failure{errno};
         }
-        contents->reset(lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "r") : nullptr);
-        if (!*contents) {
-            close(descriptor);
-            return output_status::cannot_write;
-        }
-        return output_status::ok;
+        return std::nullopt;
     }
-    // Kept for reading through a descriptor of its own: the one written is closed below, where
-    // a full disk or a lost server may show only now.
-    const int reading =
-        contents != nullptr && regular ? fcntl(file.descriptor, F_DUPFD_CLOEXEC, 3) : -1;
+    if (ftruncate(file.descriptor, static_cast<off_t>(file.written.load())) != 0 ||
+        (file.place != placement::in_place && !close_for_writing(file))) {
+        const output_failure failure{errno};
+        abandon();
+        return failure;
+    }
+    if (file.place != placement::in_place) {
+        if (const std::optional<output_failure> failure = put_in_place(file)) {
+            abandon();
+            return failure;
+        }
+    }
     const std::unique_ptr<open_file> held(file_.release());
-    const int descriptor = held->descriptor;
-    held->descriptor = -1;
-    if (close(descriptor) != 0 || (contents != nullptr && regular && reading < 0)) {
-        const int failure = errno;
-        if (reading >= 0) {
-            close(reading);
+    const int descriptor = std::exchange(held->descriptor, -1);
+    if (contents == nullptr) {
+        // A file written in place is closed only now, and its close is checked; the others
+        // were closed for writing before they were put in place.
+        if (close(descriptor) != 0 && held->place == placement::in_place) {
+            return output_failure{errno};
         }
-        if (regular) {
-            unlink_if_same(held->target, *held);
-        }
-        errno = failure;
-        return output_status::cannot_write;
+        return std::nullopt;
     }
-    if (reading >= 0) {
-        contents->reset(lseek(reading, 0, SEEK_SET) == 0 ? fdopen(reading, "r") : nullptr);
-        if (!*contents) {
-            close(reading);
-            errno = EIO;
-            return output_status::cannot_write;
-        }
+    contents->reset(lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "r") : nullptr);
+    if (!*contents) {
+        const output_failure failure{errno};
+        close(descriptor);
+        return failure;
     }
-    return output_status::ok;
+    return std::nullopt;
 }
 
 void encoded_output::abandon() { file_.reset(); }
 
-opened_output open_encoded_output(const char* path, int input_descriptor) {
+opened_output open_encoded_output(const std::string& path, int input_descriptor,
+                                  std::uint64_t length) {
     opened_output opened;
-    struct stat input {};
-    if (fstat(input_descriptor, &input) != 0) {
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(length);
+    opened.file.file_ = open_in_place(path, input_descriptor, opened.failure);
+    return opened;
+#else
+    resolved_output resolved = resolve_output(path, input_descriptor);
+    if (resolved.failure) {
+        opened.failure = resolved.failure;
         return opened;
     }
-    struct stat named {};
-    const bool exists = stat(path, &named) == 0;
-    if (!exists && errno != ENOENT) {
-        return opened;
-    }
-    // Refused before the open, which for a FIFO would wait for a reader.
-    if (exists && same_file(named, input)) {
-        opened.status = output_status::same_as_input;
-        return opened;
-    }
-    auto file = std::unique_ptr<open_file, encoded_output_detail::abandon_file>(new open_file);
-    struct stat console {};
-    if (exists && fstat(STDOUT_FILENO, &console) == 0 && same_file(named, console)) {
-        // The process's own standard output, by whatever name: written where it stands, as
-        // the shell's redirection set it (appending or not), never from its start again.
-        file->descriptor = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-        if (file->descriptor < 0 || !record_identity(*file)) {
+    file_handle file(new open_file);
+    file->target = std::move(resolved.target);
+    if (file->target.is_stream()) {
+        file->descriptor = file->target.stream.release();
+        if (!record_identity(*file)) {
+            opened.failure = output_failure{errno};
             return opened;
         }
-    } else if (exists && !S_ISREG(named.st_mode)) {
-        file->descriptor = open(path, O_WRONLY | O_CLOEXEC);
-        if (file->descriptor < 0 || !record_identity(*file)) {
-            return opened;
-        }
-    } else {
-        file->target = final_target(path);
-        if (file->target.empty()) {
-            return opened;
-        }
-        if (in_memory_file_system) {
-            file->descriptor = open(file->target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            file->place = placement::in_place;
-            if (file->descriptor < 0 || !record_identity(*file)) {
-                return opened;
-            }
-        } else {
-            const bool aside = exists && named.st_nlink == 1 && rename_aside(*file, named);
-            if (!aside && !make_new(*file, exists ? &named : nullptr)) {
-                return opened;
-            }
-        }
-    }
-    // Decided again by the open descriptors, so that no link made meanwhile gets past it.
-    struct stat output {};
-    if (fstat(file->descriptor, &output) != 0) {
-        return opened;
-    }
-    if (same_file(output, input)) {
-        file.reset();
-        opened.status = output_status::same_as_input;
+    } else if (!make_new(*file, length)) {
+        opened.failure = output_failure{errno};
         return opened;
     }
     opened.file.file_.reset(file.release());
-    opened.status = output_status::ok;
     return opened;
+#endif
 }
 
 opened_output open_encoded_stdout(int input_descriptor) {
@@ -426,19 +426,20 @@ opened_output open_encoded_stdout(int input_descriptor) {
     struct stat input {};
     struct stat console {};
     if (fstat(input_descriptor, &input) != 0 || fstat(STDOUT_FILENO, &console) != 0) {
+        opened.failure = output_failure{errno};
         return opened;
     }
-    if (same_file(console, input)) {
-        opened.status = output_status::same_as_input;
+    if (identity_of(console) == identity_of(input)) {
+        opened.failure = output_failure{0, same_as_input_reason};
         return opened;
     }
-    auto file = std::unique_ptr<open_file, encoded_output_detail::abandon_file>(new open_file);
+    file_handle file(new open_file);
     file->descriptor = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (file->descriptor < 0 || !record_identity(*file)) {
+        opened.failure = output_failure{errno};
         return opened;
     }
     opened.file.file_.reset(file.release());
-    opened.status = output_status::ok;
     return opened;
 }
 

@@ -1,44 +1,41 @@
 // SPDX-License-Identifier: MIT
-// encoded_output.h -- the encoded file as a run writes it: never the input, never half-written.
+// encoded_output.h -- the encoded file as a run writes it: a new file, put in place only whole.
 //
-// Under the encoded file's name there is only ever the older file, nothing, or the whole new
-// file, whatever ends the run. The encoding has no length and no checksum, so a prefix, or a
-// new start over an older tail, would pass for a whole one; the file is therefore never
-// written under its own name:
-// - an older regular file with one link is renamed aside to `.NAME.partial` in its folder,
-//   rewritten there in place (its cached pages reused, which is what makes a rewrite fast),
-//   cut to its new length and renamed back once whole;
-// - with no older file, the new one is made with no name (O_TMPFILE), sized at once when its
-//   length is known, so that a full disk shows before any text is written, and linked into
-//   place once whole;
-// - an older file with several links, or one that cannot be renamed aside, is replaced by a
-//   new file renamed over it; its other names keep the older text.
-// Behind a symbolic link, the link's final target is the file replaced and the link stays.
-// A failed file is removed; so is the hidden file when a signal ends the run
-// (interrupt_cleanup.h). After SIGKILL or a crash at most the one hidden file can remain.
+// Under the encoded file's name there is the older file, byte for byte, until the whole new
+// file replaces it in one rename; with no older file, nothing until the whole new file is linked
+// there. The encoding has no length and no checksum, so a prefix, or a new start over an older
+// tail, would pass for a whole one, and a reader copying the file meanwhile, or another run
+// reading it back, must see one file or the other, never a mixture. So the older file's blocks
+// are never written:
+// - the new file is made with no name (O_TMPFILE) in the folder of the file it replaces, as the
+//   name's one walk found it (output_target.h), and sized at once to the encoding's length, so
+//   that a full disk or a size limit shows before any text is written;
+// - once written and closed, it is linked to the name where nothing stood, or linked to a hidden
+//   name of the run's own and exchanged with the older file in one rename; the name is replaced
+//   only while it still is the very file the walk found, else the exchange is undone, the older
+//   file kept, and the run told "changed while it was being replaced";
+// - where the file system makes no unnamed files, or no /proc is there to link one, the new file
+//   is made under a hidden name of the run's own, unpredictable and created exclusively, which a
+//   failure or a terminating signal removes (interrupt_cleanup.h).
+// Only SIGKILL or a crash in the instant of the replacement can leave a hidden name behind.
+// The new file takes the older one's permission bits (no set-id bits), and its owner and group
+// where the runner may set them; the older file itself is never written, chmod-ed or chown-ed.
 //
-// A FIFO, a device or a socket is written as a stream, and so is the process's own standard
-// output (named as /dev/stdout, or asked for as such): once, from where it stands, never
-// rewound. Whatever stands at the name, it is compared with the input by device and inode, so
-// that no link, symbolic or hard, can make the input its own output.
+// A stream (a descriptor of the run's own, a FIFO, a device) is written once, from where it
+// stands, never rewound, sized or replaced.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "block_stream.h"
 #include "byte_sink.h"
+#include "output_target.h"
 
 namespace huffman {
-
-enum class output_status {
-    ok,
-    cannot_write,   // the file could not be opened, written, cut, put in place or closed
-    same_as_input,  // the name leads to the input file itself; nothing was written to it
-};
 
 struct opened_output;
 
@@ -62,13 +59,8 @@ class encoded_output final : public byte_sink {
     // The errno of the first write that failed, in whichever thread; 0 when none did.
     int write_failure() const;
 
-    // Whether the file is written as a stream: it cannot be read back, nor sized, nor cut.
+    // Whether the file is written as a stream: it cannot be read back, nor sized, nor replaced.
     bool is_stream() const;
-
-    // Reserves `length` bytes for a regular file that has fewer, so that a full disk shows now.
-    // False, with errno set, when the file system has no room; a file system that cannot
-    // reserve is no failure.
-    [[nodiscard]] bool reserve(std::uint64_t length);
 
     // Writes all of `bytes` after what was written so far, through the descriptor, resuming
     // after interruptions and short writes. False, with errno set, when a write fails; the file
@@ -76,39 +68,38 @@ class encoded_output final : public byte_sink {
     // from its threads in turn, one call finished before the next begins.
     [[nodiscard]] bool take(std::span<const char> bytes) override;
 
-    // Cuts a regular file to the length written, puts it in place under its name and closes
-    // it. Returns ok when the name now holds exactly what was written; otherwise abandons the
-    // file and returns cannot_write with errno set. With `contents`, a regular file put in place
-    // is also handed back there, open for reading from its start through this run's own
-    // descriptor (never by name again); a stream leaves it empty. Either way the handle holds no
-    // file afterwards.
-    [[nodiscard]] output_status finish(unique_file* contents = nullptr);
+    // Closes the file and, for a regular file, cuts it to the length written and puts it in
+    // place under its name. Nothing when the name now holds exactly what was written; otherwise
+    // why not, with the older file (if any) still under the name. With `contents`, a regular
+    // file put in place is also handed back there, open for reading from its start through this
+    // run's own descriptor (never by name again); a stream leaves it empty. Either way the handle
+    // holds no file afterwards.
+    [[nodiscard]] std::optional<output_failure> finish(unique_file* contents = nullptr);
 
-    // Removes the new file and closes it; an older file renamed aside is lost with it (it was
-    // being written over). Nothing happens when no file is held. The destructor abandons a file
-    // not finished.
+    // Drops the new file: it never had the name, and a hidden name of its own is removed.
+    // Nothing happens when no file is held. The destructor abandons a file not finished.
     void abandon();
 
   private:
-    friend opened_output open_encoded_output(const char* path, int input_descriptor);
+    friend opened_output open_encoded_output(const std::string& path, int input_descriptor,
+                                             std::uint64_t length);
     friend opened_output open_encoded_stdout(int input_descriptor);
     std::unique_ptr<encoded_output_detail::open_file, encoded_output_detail::abandon_file> file_;
 };
 
 struct opened_output {
-    output_status status = output_status::cannot_write;
-    encoded_output file;  // holds the file when status is ok, and only then
+    std::optional<output_failure> failure;  // when set, no file is held and nothing was written
+    encoded_output file;
 };
 
-// Opens the encoded file at `path` as described above, and compares it with the input open on
-// `input_descriptor`. When it is the same file nothing is written and the status is
-// same_as_input. When the open fails the status is cannot_write, with errno set. A relative
-// `path` must stay valid: the working directory must not change while the file is held.
-// Opening a FIFO waits for its reader.
-[[nodiscard]] opened_output open_encoded_output(const char* path, int input_descriptor);
+// Opens the encoded file at `path` as described above, for an encoding of `length` bytes (to
+// which a new regular file is sized at once), comparing what the name leads to with the input
+// open on `input_descriptor`. A relative `path` is taken from the working folder once, at this
+// call. Opening a FIFO waits for its reader.
+[[nodiscard]] opened_output open_encoded_output(const std::string& path, int input_descriptor,
+                                                std::uint64_t length);
 
-// The process's standard output as the encoded file, a stream; same_as_input when it is the
-// input itself.
+// The process's standard output as the encoded file, a stream; refused when it is the input.
 [[nodiscard]] opened_output open_encoded_stdout(int input_descriptor);
 
 }  // namespace huffman

@@ -2,6 +2,8 @@
 // interrupt_cleanup.cpp -- the handler of the terminating signals, and the records it reads.
 #include "interrupt_cleanup.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,22 +16,22 @@ namespace huffman {
 
 namespace {
 
-// The signals whose default action ends the process and that a process may catch. SIGXFSZ is
-// ignored instead (see the header); the faults (SIGSEGV and the like) are left to end the run
-// as they do, since a handler could trust nothing after one.
-constexpr std::array<int, 12> ending_signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,
-                                                SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
-                                                SIGXCPU, SIGPROF, SIGVTALRM, SIGPWR};
+// The signals whose default action ends the process, but the faults (see the header) and
+// SIGKILL and SIGSTOP, which no process may catch; the real-time signals are added at install.
+constexpr std::array ending_signals = {SIGHUP,  SIGINT,    SIGQUIT,   SIGPIPE, SIGALRM,
+                                       SIGTERM, SIGUSR1,   SIGUSR2,   SIGIO,   SIGPROF,
+                                       SIGSYS,  SIGVTALRM, SIGSTKFLT, SIGXCPU, SIGPWR};
 
-constexpr std::size_t path_room = 4096;  // PATH_MAX on Linux
+constexpr std::size_t name_room = 256;  // NAME_MAX and its NUL
 
-// The file to remove. `armed` is set last when the record is filled and cleared first when it
+// The name to remove. `armed` is set last when the record is filled and cleared first when it
 // is dropped; the handler reads the rest only after seeing it set.
 struct doomed_file {
     std::atomic<bool> armed{false};
-    dev_t device = 0;
-    ino_t inode = 0;
-    char path[path_room] = {};
+    int folder = -1;
+    file_identity identity;
+    file_identity other;
+    char name[name_room] = {};
 };
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
@@ -62,12 +64,13 @@ void remove_doomed_file() {
     if (!doomed.armed.exchange(false)) {
         return;
     }
-    // Other threads may go on writing through their descriptor: into a file with no name,
-    // which harms nothing and goes when the process does.
-    struct stat name {};
-    if (lstat(doomed.path, &name) == 0 && name.st_dev == doomed.device &&
-        name.st_ino == doomed.inode) {
-        unlink(doomed.path);
+    struct stat found {};
+    if (fstatat(doomed.folder, doomed.name, &found, AT_SYMLINK_NOFOLLOW) != 0) {
+        return;
+    }
+    const file_identity at_name = identity_of(found);
+    if (at_name == doomed.identity || at_name == doomed.other) {
+        unlinkat(doomed.folder, doomed.name, 0);
     }
 }
 
@@ -85,6 +88,17 @@ extern "C" void end_cleanly(int signal_number) {
     raise(signal_number);
 }
 
+// Calls `each` with every signal that the handler takes.
+template <class Each>
+void for_each_ending_signal(const Each& each) {
+    for (const int signal_number : ending_signals) {
+        each(signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        each(signal_number);
+    }
+}
+
 }  // namespace
 
 void install_interrupt_cleanup() {
@@ -94,33 +108,41 @@ void install_interrupt_cleanup() {
     struct sigaction action {};
     action.sa_handler = end_cleanly;
     sigemptyset(&action.sa_mask);
-    for (const int signal_number : ending_signals) {
-        sigaddset(&action.sa_mask, signal_number);  // one handler at a time
-    }
-    for (const int signal_number : ending_signals) {
+    // One handler at a time.
+    for_each_ending_signal([&](int signal_number) { sigaddset(&action.sa_mask, signal_number); });
+    for_each_ending_signal([&](int signal_number) {
         struct sigaction previous {};
-        sigaction(signal_number, nullptr, &previous);
-        if (previous.sa_handler != SIG_IGN) {
+        if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
             sigaction(signal_number, &action, nullptr);
         }
-    }
+    });
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool doom_on_interrupt(const char* path, dev_t device, ino_t inode) {
+bool doom_on_interrupt(int folder, const char* name, file_identity identity, file_identity other) {
     doomed.armed.store(false);
-    const std::size_t length = std::strlen(path);
-    if (length >= path_room) {
+    const std::size_t length = std::strlen(name);
+    if (length >= name_room) {
         return false;
     }
-    doomed.device = device;
-    doomed.inode = inode;
-    std::memcpy(doomed.path, path, length + 1);
+    doomed.folder = folder;
+    doomed.identity = identity;
+    doomed.other = other;
+    std::memcpy(doomed.name, name, length + 1);
     doomed.armed.store(true);
     return true;
 }
 
 void spare_on_interrupt() { doomed.armed.store(false); }
+
+held_signals::held_signals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for_each_ending_signal([&](int signal_number) { sigaddset(&ending, signal_number); });
+    pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+}
+
+held_signals::~held_signals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 void set_progress_width(int width) { progress_width.store(width); }
 

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace huffman {
 
@@ -50,17 +51,6 @@ stream_failure flush_output(std::FILE* out) {
         return {output_write_error, EIO};
     }
     return {};
-}
-
-std::string stream_failure_message(const char* program_name, const stream_failure& failure) {
-    assert(failure);
-    return std::string(program_name) + ": " + failure.what + ": " + std::strerror(failure.error) +
-           "\n";
-}
-
-void print_stream_failure(const char* program_name, const stream_failure& failure) {
-    // Standard error is unbuffered: the line goes out in one write.
-    std::fputs(stream_failure_message(program_name, failure).c_str(), stderr);
 }
 
 }  // namespace huffman

@@ -6,13 +6,12 @@
 // filled first of all; a closed standard output, where the dialogue would be lost, ends the
 // run at once. Later, wherever the program waits for its output to be seen (a question, the
 // end of the run), the output is flushed and a failed write ends the run too. Every such
-// failure is told in one line on standard error, where the programs print nothing else but a
-// usage error and the progress display.
+// failure is told in one line on standard error (failure_report.h), where the programs print
+// nothing else but a usage error and the progress display.
 // SIGPIPE keeps its default action: a reader that goes away ends the run as it ends a shell's.
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 namespace huffman {
 
@@ -43,12 +42,5 @@ struct standard_streams {
 // output_write_error with the write's errno (EIO when an earlier write failed and its reason is
 // gone), or no failure.
 [[nodiscard]] stream_failure flush_output(std::FILE* out);
-
-// The line that tells of `failure`, with its line end: "tablecoder: write error on standard
-// output: No space left on device\n". Needs a failure.
-std::string stream_failure_message(const char* program_name, const stream_failure& failure);
-
-// Prints stream_failure_message on standard error.
-void print_stream_failure(const char* program_name, const stream_failure& failure);
 
 }  // namespace huffman

@@ -94,6 +94,16 @@ void print_letters(const letter_table& table, std::FILE* out) {
     }
 }
 
+std::vector<table_row> letter_rows(const letter_table& table) {
+    std::vector<table_row> rows;
+    rows.reserve(alphabet_size);
+    for (int row = 0; row < alphabet_size; ++row) {
+        rows.push_back({table.letters[row], table.ascii[row], table.occurrence[row],
+                        table.frequency[row], table.order[row], table.huffman[row]});
+    }
+    return rows;
+}
+
 symbol_codes letter_codes(const letter_table& table) {
     symbol_codes codes;
     for (int position = 0; position < alphabet_size; ++position) {

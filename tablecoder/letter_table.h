@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "alphabet.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
+#include "statistics_table.h"
 
 namespace huffman {
 
@@ -54,5 +56,8 @@ void print_letters(const letter_table& table, std::FILE* out);
 
 // The code of every letter, for the encoder: the row that letter_index gives holds it.
 symbol_codes letter_codes(const letter_table& table);
+
+// The rows of the statistics table as records, in row order, as print_letters prints them.
+std::vector<table_row> letter_rows(const letter_table& table);
 
 }  // namespace huffman

@@ -6,9 +6,11 @@
 #
 # Sources bash-completion and the programs' completion, then completes command lines in a
 # scratch folder of known files, as bash would on a TAB, and compares COMPREPLY with what is
-# expected. Every long option that a program's --help names must be offered after "--", and
-# every option offered must be one that the program accepts: a program told an option it does
-# not know stops with status 2 even before --help.
+# expected. Every long option that a program's --help names must be offered after "--", every
+# short one after "-", and every option offered must be one that the program accepts: a
+# program told an option it does not know stops with status 2 even before --help. A stand-in
+# program with options the two do not have yet shows that the kind of an option's value is
+# read from --help, not from a list in the completion.
 set -uo pipefail
 if (($# != 4)); then
     echo "usage: $0 BASH_COMPLETION COMPLETION TREECODER TABLECODER" >&2
@@ -21,11 +23,29 @@ source "$2" || exit 1
 declare -A program_path=([treecoder]=$(realpath "$3") [tablecoder]=$(realpath "$4"))
 PATH="$(dirname "${program_path[treecoder]}"):$(dirname "${program_path[tablecoder]}"):$PATH"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+scratch=$(mktemp -d) && tools=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch" "$tools"' EXIT
 cd "$scratch" || exit 1
-touch book.txt notes.md -- --tricky.txt
-mkdir bin
+touch book.txt notes.md -- --tricky.txt && mkdir bin ||
+    { echo "cannot lay out the files to complete in $scratch" >&2; exit 1; }
+# The stand-in: only its --help, in the form of the programs' own.
+cat >"$tools/futurecoder" <<'HELP' && chmod +x "$tools/futurecoder" ||
+#!/bin/sh
+cat <<'TEXT'
+Usage: futurecoder [OPTION]... [INPUT]
+  -o, --output=FILE   the encoded file
+  -k, --check-table=TABLE
+                      check the codes of TABLE
+      --encode-with=TABLE
+                      encode with the codes of TABLE
+  -w, --worksheet=SEED
+                      a worksheet drawn from SEED
+      --answers       the worksheet's answers
+      --length=N      N symbols
+      --ascii         draw with ASCII
+TEXT
+HELP
+    { echo "cannot write the stand-in program $tools/futurecoder" >&2; exit 1; }
 
 failures=0
 fail() {
@@ -76,8 +96,28 @@ cases=(
     "tablecoder -o |--tricky.txt bin book.txt notes.md [-o filenames]"
     "tablecoder --output=no|notes.md [-o filenames]"
     "treecoder -j |"
+    "tablecoder --threads=|"
+    "treecoder -qj |"
+    "treecoder --width |"
+    "tablecoder --width=|"
     "treecoder --quiet=|"
     "treecoder -- --t|--tricky.txt [-o filenames]"
+    "treecoder --decode-with=|--tricky.txt bin book.txt notes.md [-o filenames]"
+    "tablecoder --decode-with=no|notes.md [-o filenames]"
+    "treecoder --decode-with |--tricky.txt bin book.txt notes.md [-o filenames]"
+    "treecoder --decode-with=book.txt n|notes.md [-o filenames]"
+    "treecoder -qo b|bin book.txt [-o filenames]"
+    "treecoder -|-a -c -h -j -n -o -q -y"
+    "tablecoder -q|-q"
+    "$tools/futurecoder --check-table=b|bin book.txt [-o filenames]"
+    "$tools/futurecoder -k |--tricky.txt bin book.txt notes.md [-o filenames]"
+    "$tools/futurecoder --encode-with |--tricky.txt bin book.txt notes.md [-o filenames]"
+    "$tools/futurecoder --worksheet=|"
+    "$tools/futurecoder -w |"
+    "$tools/futurecoder --length |"
+    "$tools/futurecoder --answers n|notes.md [-o filenames]"
+    "$tools/futurecoder --a|--answers --ascii"
+    "$tools/futurecoder -|-k -o -w"
 )
 for entry in "${cases[@]}"; do
     line=${entry%%|*}
@@ -95,12 +135,21 @@ for program in treecoder tablecoder; do
         [[ " $offered " == *" $option "* || " $offered " == *" $option= "* ]] ||
             fail "$program: --help names $option, which '$program --' does not offer"
     done
+    # Every short option of its option lines ("  -o, --output=FILE").
+    offered_short=$(complete_line "$program -")
+    for option in $("${program_path[$program]}" --help | sed -n 's/^ *\(-[^-]\), .*/\1/p'); do
+        [[ " $offered_short " == *" $option "* ]] ||
+            fail "$program: --help names $option, which '$program -' does not offer"
+    done
+    offered+=" $offered_short"
     # Every option offered is one that the program accepts.
     # An option that takes a value is tried with a small and a wide number, since a width
-    # refuses the one and an answer takes either.
+    # refuses the one and an answer takes either; a short one, which does not show whether it
+    # takes a value, is tried alone too.
     for option in $offered; do
         values=("")
         [[ $option == *= ]] && values=(1 80)
+        [[ $option == -[^-] ]] && values=("" 1 80)
         status=2
         for value in "${values[@]}"; do
             "${program_path[$program]}" "$option$value" --help >/dev/null 2>&1
@@ -117,4 +166,4 @@ if ((failures > 0)); then
     echo "$failures of the completion's checks failed"
     exit 1
 fi
-echo "completion: ${#cases[@]} command lines and every long option of both programs"
+echo "completion: ${#cases[@]} command lines and every option of both programs"

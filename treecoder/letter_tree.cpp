@@ -160,6 +160,47 @@ void assign_codes(letter_root& root, const huffman_node* huffman_root) {
 
 void print_letters(const letter_root& root, std::FILE* out) { print_rows_below(root.get(), out); }
 
+namespace {
+
+void rows_below(const letter_node* node, std::vector<table_row>& rows) {
+    if (node == nullptr) {
+        return;
+    }
+    rows_below(node->left, rows);
+    rows.push_back(
+        {node->letter, node->ascii, node->occurrence, node->frequency, node->order, node->huffman});
+    rows_below(node->right, rows);
+}
+
+// Appends `node` and everything below it to `shape`, in pre-order; gives its index, or -1 for
+// no node.
+int shape_below(const letter_node* node, letter_shape& shape) {
+    if (node == nullptr) {
+        return -1;
+    }
+    const int index = static_cast<int>(shape.nodes.size());
+    shape.nodes.push_back({node->letter, node->occurrence, node->order, -1, -1});
+    const int left = shape_below(node->left, shape);
+    const int right = shape_below(node->right, shape);
+    shape.nodes[static_cast<std::size_t>(index)].left = left;
+    shape.nodes[static_cast<std::size_t>(index)].right = right;
+    return index;
+}
+
+}  // namespace
+
+std::vector<table_row> letter_rows(const letter_root& root) {
+    std::vector<table_row> rows;
+    rows_below(root.get(), rows);
+    return rows;
+}
+
+letter_shape letter_shape_of(const letter_root& root) {
+    letter_shape shape;
+    shape_below(root.get(), shape);
+    return shape;
+}
+
 symbol_codes letter_codes(const letter_root& root) {
     symbol_codes codes;
     for (int position = 0; position < alphabet_size; ++position) {

@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "coded_text.h"
 #include "huffman_codes.h"
 #include "huffman_tree.h"
 #include "input_text.h"
+#include "statistics_table.h"
 
 namespace huffman {
 
@@ -93,5 +96,12 @@ void print_letters(const letter_root& root, std::FILE* out);
 
 // The code of every letter that has a node, for the encoder.
 symbol_codes letter_codes(const letter_root& root);
+
+// The rows of the statistics table as records, in the order print_letters prints them.
+std::vector<table_row> letter_rows(const letter_root& root);
+
+// The tree as a reader is shown it (--letters): each node's symbol, count and rank, and its
+// children as the tree holds them.
+letter_shape letter_shape_of(const letter_root& root);
 
 }  // namespace huffman

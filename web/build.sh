@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # build.sh -- builds the playground into build/web: the two programs as WebAssembly (the wasm
-# preset under emcmake), the page's own files, and Graphviz from the npm package pinned in
-# web/package-lock.json. Needs Debian's emscripten and npm.
+# preset under emcmake) and the page's own files beside them. Needs Debian's emscripten and no
+# network: npm brings only the page's test tools, which web/ci.sh installs when the tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,12 +10,6 @@ cd "$(dirname "$0")/.."
 # Debian's node modules, where a node from elsewhere does not look by itself.
 if [ -d /usr/share/nodejs ]; then
     export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-fi
-
-# npm records an install in node_modules/.package-lock.json; one newer than the lock file is
-# that lock file's install.
-if [ ! web/node_modules/.package-lock.json -nt web/package-lock.json ]; then
-    npm ci --prefix web --no-audit --no-fund
 fi
 
 emcmake cmake --preset wasm

@@ -10,13 +10,11 @@
 const svgSpace = "http://www.w3.org/2000/svg";
 
 // The labels' font: its advance (width of a character per unit of size) is DejaVu Sans Mono's,
-// which the page names first; the common monospace fonts are no wider.
-export const labelFont = { family: "\"DejaVu Sans Mono\", monospace", size: 12, advance: 0.61,
-                           lineHeight: 15 };
-const padding = 5;
-const gap = 12;        // between the boxes of two neighbouring slots
-const rise = 36;       // the height of an edge between two levels
-
+// which the page names first; the common monospace fonts are no wider. A node's first line, its
+// name, is drawn at `name` pixels and the others (count, weight) at `detail`: the page gives
+// sizes that follow its own text, so that the tree grows with the page.
+export const labelFont = { family: "\"DejaVu Sans Mono\", monospace", advance: 0.61,
+                           lineHeight: 1.25 };
 function element(name, attributes = {}, text = null) {
     const made = document.createElementNS(svgSpace, name);
     for (const [key, value] of Object.entries(attributes)) {
@@ -32,27 +30,68 @@ function element(name, attributes = {}, text = null) {
 // `children` is [left, right], either of which may be null (a search tree's missing child).
 // With `inOrder`, every node takes a column of its own in in-order (a search tree, read left to
 // right in the order of its keys); otherwise only leaves do and an inner node stands above the
-// middle of its two children. `edgeLabels` name the left and the right edge. Returns {svg,
-// width, height}, width and height in pixels at zoom 1.
-export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0", "1"] } = {}) {
+// middle of its two children. `edgeLabels` name the left and the right edge; `sizes` are the
+// {name, detail} font sizes in pixels (a node described as `plain` has its name at the detail
+// size), `rise` the height of an edge between two levels, `padding` the room around a label
+// and `gap` the room between two neighbouring boxes. Leaves are square boxes and inner nodes
+// rounded ones. Returns {svg, width, height}, width and height in pixels at zoom 1.
+export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0", "1"],
+                                             sizes = { name: 12, detail: 12 }, rise = 36,
+                                             padding = 5, gap = 12 } = {}) {
+    const sizeOf = (spot, index) => (index === 0 && !spot.plain ? sizes.name : sizes.detail);
+    const { placed, columns } = place(roots, describe, { inOrder, edgeLabels });
+    const box = measure(placed, sizeOf, { inOrder, sizes, padding, gap });
+    const slot = box.leafWidth + gap;
+    const level = box.height + rise;
+    const width = Math.max(Math.ceil(columns * slot), slot);
+    const height = (Math.max(...placed.map((spot) => spot.depth)) + 1) * level - rise + 2;
+    const centre = (spot) => ({ x: spot.x * slot + slot / 2, y: spot.depth * level + 1 });
+
+    const svg = element("svg", { viewBox: `0 0 ${width} ${height}`, width, height,
+                                 "font-family": labelFont.family,
+                                 "font-size": sizes.detail, class: "trees" });
+    const edges = element("g", { class: "edges" });
+    const nodes = element("g", { class: "nodes" });
+    svg.append(edges, nodes);
+    for (const spot of placed) {
+        const { x, y } = centre(spot);
+        if (spot.parent !== null) {
+            edges.append(edgeOf(spot, centre(spot.parent), { x, y }, box.height, sizes.detail));
+        }
+        const node = element("g", { class: `node ${spot.leaf ? "leaf" : "inner"}`,
+                                    "data-name": spot.key });
+        node.append(element("title", {}, spot.title));
+        const boxWidth = spot.leaf ? box.leafWidth : box.innerWidth;
+        node.append(element("rect", { x: x - boxWidth / 2, y, width: boxWidth, height: box.height,
+                                      rx: spot.leaf ? 0 : Math.min(box.height / 2, 14) }));
+        const label = element("text", { "text-anchor": "middle" });
+        spot.lines.forEach((text, index) => {
+            label.append(element("tspan", {
+                x, y: y + box.baselines[index], class: index === 0 ? "name" : "detail",
+                "font-size": sizeOf(spot, index),
+            }, text));
+        });
+        node.append(label);
+        nodes.append(node);
+    }
+    return { svg, width, height };
+}
+
+// Every node described and given its depth and its column `x` (in slots); `columns` is the
+// width of the whole forest in slots.
+function place(roots, describe, { inOrder, edgeLabels }) {
     const placed = [];
-    let longest = 1;
-    let mostLines = 1;
     let column = 0;
-    let deepest = 0;
-    const place = (node, depth, parent, edgeLabel) => {
-        const { key, lines, children, leaf, title } = describe(node);
-        const spot = { key, lines, leaf, title, depth, parent, edgeLabel, x: 0 };
+    const visit = (node, depth, parent, edgeLabel) => {
+        const { key, lines, children, leaf, title, plain = false } = describe(node);
+        const spot = { key, lines, leaf, title, plain, depth, parent, edgeLabel, x: 0 };
         placed.push(spot);
-        longest = Math.max(longest, ...lines.map((line) => line.length));
-        mostLines = Math.max(mostLines, lines.length);
-        deepest = Math.max(deepest, depth);
         const [left, right] = children;
-        const leftSpot = left ? place(left, depth + 1, spot, edgeLabels[0]) : null;
+        const leftSpot = left ? visit(left, depth + 1, spot, edgeLabels[0]) : null;
         if (inOrder || (!left && !right)) {
             spot.x = column++;
         }
-        const rightSpot = right ? place(right, depth + 1, spot, edgeLabels[1]) : null;
+        const rightSpot = right ? visit(right, depth + 1, spot, edgeLabels[1]) : null;
         if (!inOrder && leftSpot && rightSpot) {
             spot.x = (leftSpot.x + rightSpot.x) / 2;
         } else if (!inOrder && (leftSpot || rightSpot)) {
@@ -61,51 +100,45 @@ export function drawTrees(roots, describe, { inOrder = false, edgeLabels = ["0",
         return spot;
     };
     for (const root of roots) {
-        place(root, 0, null, "");
+        visit(root, 0, null, "");
         column += 0.5;  // a little air between two trees of a forest
     }
-    const boxWidth = Math.ceil(longest * labelFont.size * labelFont.advance) + 2 * padding;
-    const boxHeight = mostLines * labelFont.lineHeight + 2 * padding;
-    const slot = boxWidth + gap;
-    const level = boxHeight + rise;
-    const width = Math.max(Math.ceil((column - 0.5) * slot), slot);
-    const height = (deepest + 1) * level - rise + 2;
-    const centre = (spot) => ({ x: spot.x * slot + slot / 2, y: spot.depth * level + 1 });
+    return { placed, columns: column - 0.5 };
+}
 
-    const svg = element("svg", { viewBox: `0 0 ${width} ${height}`, width, height,
-                                 "font-family": labelFont.family,
-                                 "font-size": labelFont.size, class: "trees" });
-    const edges = element("g", { class: "edges" });
-    const nodes = element("g", { class: "nodes" });
-    svg.append(edges, nodes);
-    for (const spot of placed) {
-        const { x, y } = centre(spot);
-        if (spot.parent !== null) {
-            const from = centre(spot.parent);
-            const edge = element("g", { class: "edge", "data-from": spot.parent.key,
-                                        "data-to": spot.key, "data-bit": spot.edgeLabel });
-            const top = from.y + boxHeight;
-            edge.append(element("line", { x1: from.x, y1: top, x2: x, y2: y }));
-            edge.append(element("text", {
-                x: (from.x + x) / 2 + (x < from.x ? -6 : 6), y: (top + y) / 2 + 4,
-                "text-anchor": "middle", class: "edge-label",
-            }, spot.edgeLabel));
-            edges.append(edge);
-        }
-        const node = element("g", { class: `node ${spot.leaf ? "leaf" : "inner"}`,
-                                    "data-name": spot.key });
-        node.append(element("title", {}, spot.title));
-        node.append(element("rect", { x: x - boxWidth / 2, y, width: boxWidth, height: boxHeight,
-                                      rx: spot.leaf ? 2 : 8 }));
-        const label = element("text", { "text-anchor": "middle" });
-        spot.lines.forEach((line, index) => {
-            label.append(element("tspan", {
-                x, y: y + padding + labelFont.size * 0.85 + index * labelFont.lineHeight,
-                class: index === 0 ? "name" : "",
-            }, line));
-        });
-        node.append(label);
-        nodes.append(node);
+// The boxes: their height and each line's baseline from the top, a leaf's width and an inner
+// node's. Leaves take a column each and set the slot; an inner node stands at least a slot and
+// a half from any other node of its level, so its box may be wider, up to twice a leaf's. With
+// every node in a column of its own, all are as wide as the widest.
+function measure(placed, sizeOf, { inOrder, sizes, padding, gap }) {
+    const widestOf = (spots) => Math.max(1, ...spots.map((spot) => Math.max(...spot.lines
+        .map((text, index) => text.length * labelFont.advance * sizeOf(spot, index)))));
+    const baselines = [];
+    let line = padding;
+    const mostLines = Math.max(1, ...placed.map((spot) => spot.lines.length));
+    for (let index = 0; index < mostLines; ++index) {
+        const size = index === 0 ? sizes.name : sizes.detail;
+        baselines.push(line + size * 0.85 + (labelFont.lineHeight - 1) * size / 2);
+        line += size * labelFont.lineHeight;
     }
-    return { svg, width, height };
+    const leafWidth = Math.ceil(widestOf(inOrder ? placed
+        : placed.filter((spot) => spot.leaf))) + 2 * padding;
+    const innerWidth = inOrder ? leafWidth
+        : Math.min(Math.ceil(widestOf(placed.filter((spot) => !spot.leaf))) + 2 * padding,
+                   2 * leafWidth + gap);
+    return { height: Math.ceil(line + padding), baselines, leafWidth, innerWidth };
+}
+
+// The edge down to `spot` from its parent's centre `from` to its own `to`, and its label.
+function edgeOf(spot, from, to, boxHeight, size) {
+    const edge = element("g", { class: "edge", "data-from": spot.parent.key,
+                                "data-to": spot.key, "data-bit": spot.edgeLabel });
+    const top = from.y + boxHeight;
+    edge.append(element("line", { x1: from.x, y1: top, x2: to.x, y2: to.y }));
+    edge.append(element("text", {
+        x: (from.x + to.x) / 2 + (to.x < from.x ? -0.6 : 0.6) * size,
+        y: (top + to.y) / 2 + size * 0.35,
+        "text-anchor": "middle", class: "edge-label",
+    }, spot.edgeLabel));
+    return edge;
 }

@@ -117,6 +117,55 @@ export function forestAfter(record, k) {
     return list.map((entry) => names.get(entry.name));
 }
 
+// Where a leaf stands after `k` merges: the root of the forest's tree that holds it, the nodes
+// from that root down to it, and the bits of that path, the last bits of its code. Before the
+// last merge the path is a part of the code: `partial` says so. Null for a name in no tree.
+export function leafAfter(record, k, name) {
+    for (const root of forestAfter(record, k)) {
+        const path = pathTo(root, name);
+        if (path !== null) {
+            const bits = path.slice(1).map((node, index) => (path[index].zero === node ? "0" : "1"))
+                .join("");
+            return { root, path, bits, partial: k < record.merges.length };
+        }
+    }
+    return null;
+}
+
+// The nodes from `node` down to the node called `name`, or null if it is not below `node`.
+function pathTo(node, name) {
+    if (node.name === name) {
+        return [node];
+    }
+    for (const child of isLeaf(node) ? [] : [node.zero, node.one]) {
+        const below = pathTo(child, name);
+        if (below !== null) {
+            return [node, ...below];
+        }
+    }
+    return null;
+}
+
+// The swaps of a merge's exchange sort, replayed on the list before it: for each, the two
+// places swapped and the list after it. The record holds the lists before and after the sort
+// only; a replay that does not end in the program's own sorted list gives null, so the page
+// never shows moves the program did not make.
+export function sortMoves(merge) {
+    const list = [...merge.before];
+    const moves = [];
+    for (let i = 0; i + 1 < list.length; ++i) {
+        for (let j = i + 1; j < list.length; ++j) {
+            if (list[j].weight > list[i].weight) {
+                [list[i], list[j]] = [list[j], list[i]];
+                moves.push({ first: i, second: j, list: [...list] });
+            }
+        }
+    }
+    const same = list.length === merge.sorted.length &&
+        list.every((entry, index) => entry.name === merge.sorted[index].name);
+    return same ? moves : null;
+}
+
 // The nodes from the root along `code` ('0' to the zero child), as far as the tree goes.
 export function pathOf(tree, code) {
     const path = tree === null ? [] : [tree];
@@ -133,11 +182,12 @@ export function pathOf(tree, code) {
 export const isLeaf = (node) => node.zero === undefined;
 
 // Decoding by hand: the walk after `bits` (a string of '0' and '1'): {at, path, decoded,
-// inside}, the node reached, the bits walked since the root, the letters written at leaves, and
-// whether the bits end inside a code. A tree of one leaf has the empty code: no bit reaches
-// anything, and the walk stays at the root with `stuck` set.
+// inside, codes}, the node reached, the bits walked since the root, the letters written at
+// leaves, whether the bits end inside a code, and the codes recognised, in order. A tree of one
+// leaf has the empty code: no bit reaches anything, and the walk stays at the root with `stuck`
+// set.
 export function walk(tree, bits) {
-    const state = { at: tree, path: "", decoded: "", inside: false, stuck: false };
+    const state = { at: tree, path: "", decoded: "", inside: false, stuck: false, codes: [] };
     if (tree === null) {
         state.stuck = bits.length > 0;
         return state;
@@ -151,6 +201,7 @@ export function walk(tree, bits) {
         state.path += bit;
         if (isLeaf(state.at)) {
             state.decoded += state.at.symbol;
+            state.codes.push(state.path);
             state.at = tree;
             state.path = "";
         }

@@ -12,8 +12,20 @@ const workFolder = "/playground";
 export const inputName = "IronHeel.txt";
 export const encodedName = "IronHeel.encoded.txt";
 
+// What the programs print is ASCII, which every decoder reads as one character per byte, many
+// times faster than String.fromCharCode can be called. (The decoders named Latin-1 are
+// windows-1252 in a browser, another character for 0x80 to 0x9f.)
+const asciiDecoder = new TextDecoder("utf-8");
+
 // Bytes as a string of the same length, one character per byte, as the programs print them.
 export function bytesToString(bytes) {
+    let ascii = true;
+    for (let at = 0; at < bytes.length && ascii; ++at) {
+        ascii = bytes[at] < 0x80;
+    }
+    if (ascii) {
+        return asciiDecoder.decode(bytes);
+    }
     let text = "";
     const chunk = 0x8000;  // String.fromCharCode takes its arguments on the stack
     for (let start = 0; start < bytes.length; start += chunk) {
@@ -22,26 +34,47 @@ export function bytesToString(bytes) {
     return text;
 }
 
+// The pieces a stream was written in, as one string of one character per byte.
+function joined(pieces) {
+    const bytes = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
+    let at = 0;
+    for (const piece of pieces) {
+        bytes.set(piece, at);
+        at += piece.length;
+    }
+    return bytesToString(bytes);
+}
+
 class Program {
     constructor(name) {
         this.name = name;
         this.module = null;
-        // What the current run prints; the module's stream hooks reach it from here.
-        this.stdout = [];
-        this.stderr = [];
+        // What the current run prints, in the pieces the program wrote; the streams reach it here.
+        this.printed = { 1: [], 2: [] };
     }
 
     async instantiate(factory) {
         this.module = await factory({
             // The programs are always run with their answers as options: standard input is empty.
             stdin: () => null,
-            // The bytes arrive as signed 8-bit values.
-            stdout: (byte) => { this.stdout.push(byte & 0xff); },
-            stderr: (byte) => { this.stderr.push(byte & 0xff); },
         });
         const fs = this.module.FS;
         fs.mkdir(workFolder);
         fs.chdir(workFolder);
+        // Emscripten hands a terminal's output over one byte at a time, a call each: for the
+        // tens of megabytes that answer 2 prints on a long text that took seconds. Standard
+        // output and error take each write whole instead.
+        for (const fd of [1, 2]) {
+            const stream = fs.getStream(fd);
+            stream.stream_ops = {
+                ...stream.stream_ops,
+                write: (_stream, buffer, offset, length) => {
+                    this.printed[fd].push(new Uint8Array(buffer.buffer, buffer.byteOffset + offset,
+                                                         length).slice());
+                    return length;
+                },
+            };
+        }
     }
 
     // Runs main with `args` and the text (a Uint8Array, or null for no input file) as inputName in
@@ -57,17 +90,12 @@ class Program {
         if (text !== null) {
             fs.writeFile(inputName, text);
         }
-        this.stdout = [];
-        this.stderr = [];
+        this.printed = { 1: [], 2: [] };
         const status = this.module.callMain(args);
         // The runtime is never torn down between runs, so what stdio still buffers is pushed
         // out by hand.
         this.module._fflush(0);
-        return {
-            status,
-            stdout: bytesToString(Uint8Array.from(this.stdout)),
-            stderr: bytesToString(Uint8Array.from(this.stderr)),
-        };
+        return { status, stdout: joined(this.printed[1]), stderr: joined(this.printed[2]) };
     }
 }
 

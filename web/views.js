@@ -58,6 +58,25 @@ export function parseResults(output) {
     return { encoded: lines[0], decoded: lines[1] };
 }
 
+// How much of answer 2 the page shows of a long text: the first `symbols` codes set apart under
+// their letters, then the next `bits` bits as printed, and the first `characters` symbols of the
+// decoded text. A text of megabytes would take the browser seconds to lay out, and tens of
+// megabytes to hand from the worker to the page; a thousand codes set apart, a tenth of a
+// second, longer than a frame should take.
+export const shownPart = { symbols: 500, bits: 50000, characters: 10000 };
+const longestCode = 26;  // a tree of 27 leaves is at most 26 levels deep
+
+// The results cut to what the page shows, with the whole lengths: {encoded, decoded,
+// encodedLength, decodedLength}.
+export function shownResults({ encoded, decoded }) {
+    return {
+        encoded: encoded.slice(0, shownPart.symbols * longestCode + shownPart.bits),
+        decoded: decoded.slice(0, shownPart.characters),
+        encodedLength: encoded.length,
+        decodedLength: decoded.length,
+    };
+}
+
 // Lines up the encoded text with the decoded text: for each decoded symbol, {letter, code,
 // start}, the piece of the encoded text from `start` on that is that symbol's code in the table.
 // Goes as far as the two agree, at most `limit` symbols, and gives back how many encoded

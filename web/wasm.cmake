@@ -32,10 +32,12 @@ add_link_options(${huffman_wasm_link_options})
 add_library(huffman_wasm_stubs STATIC "${CMAKE_SOURCE_DIR}/web/wasm_stubs.cpp")
 link_libraries(huffman_wasm_stubs)
 
-set(huffman_web_sources index.html style.css app.js programs.js views.js model.js draw.js
-    worker.js)
+# Every script of web/ is a module of the page or of its worker; a panel added as a module of its
+# own is copied without a word here.
+file(GLOB huffman_web_scripts RELATIVE "${CMAKE_SOURCE_DIR}/web" CONFIGURE_DEPENDS
+     "${CMAKE_SOURCE_DIR}/web/*.js")
 set(huffman_web_outputs)
-foreach(source ${huffman_web_sources})
+foreach(source index.html style.css ${huffman_web_scripts})
     add_custom_command(
         OUTPUT "${HUFFMAN_WEB_DIR}/${source}"
         COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${source}"

@@ -8,7 +8,7 @@
 // comparison of the two. A request that the page no longer wants is not cancelled here: the page
 // ends the whole worker and starts a new one.
 import { loadProgram, inputName, encodedName } from "./programs.js";
-import { parseResults, parseTable } from "./views.js";
+import { parseResults, parseTable, shownResults } from "./views.js";
 import { readJson } from "./model.js";
 
 const quiet = "--no-progress";
@@ -31,12 +31,14 @@ function recordOf(program, bytes) {
     return readJson(output(program, ["--json"], bytes));
 }
 
-// Each piece is asked for on its own, so that one that fails leaves the others.
+// Each piece is asked for on its own, so that one that fails leaves the others. `ms` is the
+// time it took, for the page's measure of where a long text's wait goes.
 function attempt(piece) {
+    const started = performance.now();
     try {
-        return { value: piece() };
+        return { value: piece(), ms: performance.now() - started };
     } catch (error) {
-        return { missing: String(error.message ?? error) };
+        return { missing: String(error.message ?? error), ms: performance.now() - started };
     }
 }
 
@@ -74,7 +76,7 @@ onmessage = async ({ data: { id, store, bytes } }) => {
         if (parsed === null) {
             throw new Error(`the results of ${program.name} were not understood`);
         }
-        return parsed;
+        return shownResults(parsed);
     });
     const record = attempt(() => recordOf(program, bytes));
     const otherRecord = attempt(() => recordOf(other, bytes));

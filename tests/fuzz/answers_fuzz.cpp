@@ -13,12 +13,12 @@
 #include <cstring>
 #include <string>
 
-#include "driver.h"
+#include "dialogue.h"
 #include "fuzz_support.h"
 #include "letter_table.h"
 #include "letter_tree.h"
-#include "letter_view.h"
 #include "memory_streams.h"
+#include "program.h"
 
 using namespace huffman;
 
@@ -51,7 +51,7 @@ std::string run_with_answers(const std::string& answers) {
     memory_output console;
     run_settings settings;
     settings.files = {input.name(), encoded.name()};
-    require(run_coder<Store, program>(settings, in.get(), console.stream()) == 0,
+    require(run_dialogue(settings, program, code_text<Store>, in.get(), console.stream()) == 0,
             "the run ends with status 0");
     return console.text();
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -17,6 +18,7 @@
 #include "letter_tree.h"
 #include "memory_streams.h"
 #include "reference_coder.h"
+#include "statistics_store.h"
 
 using namespace huffman;
 
@@ -54,26 +56,14 @@ void check_round_trip(const std::string& text, const symbol_codes& codes, const 
     require(decode_in_memory(encoded, root) == expected, "decoding gives back the folded text");
 }
 
-void run_table(const std::string& text, const symbol_counts& counts) {
-    letter_table table;
-    init_letters(table);
-    count_letters(table, counts);
-    compute_frequencies(table);
-    rank_letters(table);
-    const huffman_tree root = build_huffman_tree(table);
-    assign_codes(table, root.get());
+// The symbols of tablecoder's table with their codes, row by row.
+std::vector<coded_symbol> coded_rows(const letter_table& table) {
     std::vector<coded_symbol> coded;
-    symbol_codes codes;
+    coded.reserve(alphabet_size);
     for (int row = 0; row < alphabet_size; ++row) {
         coded.push_back({table.letters[row], table.huffman[row]});
-        codes.code[alphabet_position(table.letters[row])] = table.huffman[row];
     }
-    check_codes(root.get(), coded);
-    const symbol_codes stored = letter_codes(table);
-    for (int position = 0; position < alphabet_size; ++position) {
-        require(stored.code[position] == codes.code[position], "the encoder takes each row's code");
-    }
-    check_round_trip(text, codes, root.get(), coded.size());
+    return coded;
 }
 
 void collect(const letter_node* node, std::vector<coded_symbol>& coded) {
@@ -84,25 +74,31 @@ void collect(const letter_node* node, std::vector<coded_symbol>& coded) {
     }
 }
 
-void run_tree(const std::string& text, const symbol_counts& counts) {
-    letter_root letters;
-    init_letters(letters);
-    count_letters(letters, counts);
-    compute_frequencies(letters);
-    rank_letters(letters);
-    const huffman_tree root = build_huffman_tree(letters);
-    assign_codes(letters, root.get());
+// The symbols of treecoder's search tree with their codes, node by node.
+std::vector<coded_symbol> coded_nodes(const letter_root& letters) {
     std::vector<coded_symbol> coded;
     collect(letters.get(), coded);
+    return coded;
+}
+
+// The stages from the counts to the codes over a new store, as a run goes through them, and
+// the codes that the store then holds, as the encoder takes them.
+template <class Store>
+void run_store(const std::string& text, const symbol_counts& counts,
+               std::vector<coded_symbol> (*coded_of)(const Store&)) {
+    Store store{};
+    init_letters(store);
+    const huffman_tree root = code_letters(store, counts);
+    const std::vector<coded_symbol> coded = coded_of(store);
     symbol_codes codes;
     for (const coded_symbol& c : coded) {
         codes.code[alphabet_position(c.letter)] = c.code;
     }
     check_codes(root.get(), coded);
-    const symbol_codes stored = letter_codes(letters);
+    const symbol_codes stored = letter_codes(std::as_const(store));
     for (int position = 0; position < alphabet_size; ++position) {
         require(stored.code[position] == codes.code[position],
-                "the encoder takes each node's code");
+                "the encoder takes each symbol's code as the store holds it");
     }
     check_round_trip(text, codes, root.get(), coded.size());
 }
@@ -119,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             counts.num_seen == literal.num_seen &&
             std::equal(counts.first_seen, counts.first_seen + counts.num_seen, literal.first_seen),
         "counting agrees with the literal count");
-    run_table(text, counts);
-    run_tree(text, counts);
+    run_store<letter_table>(text, counts, coded_rows);
+    run_store<letter_root>(text, counts, coded_nodes);
     return 0;
 }

@@ -5,11 +5,13 @@
 // the browser is Debian's chromium (or firefox-esr) found on PATH, driven through
 // puppeteer-core.
 import { createServer } from "node:http";
+import { mkdtempSync } from "node:fs";
 import { readFile, mkdtemp, rm } from "node:fs/promises";
 import { execFileSync } from "node:child_process";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import puppeteer from "puppeteer-core";
 
 export const sourceRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -112,4 +114,32 @@ export async function settled(page, after = 0) {
 
 export async function revision(page) {
     return page.evaluate(() => Number(document.body.dataset.revision ?? 0));
+}
+
+// Resolves after two frames: the page has drawn what an event changed, and what it scrolled.
+export async function nextFrames(page) {
+    await page.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+}
+
+// For a file of browser tests: before its tests, the built page served and a fresh browser with
+// a page of the given size, whose script errors are kept, handed to `ready`; after them, all of
+// it closed and the scratch folder removed.
+export function testSession(viewport, name, ready) {
+    const session = { server: null, browser: null, page: null, scriptErrors: [],
+                      scratch: mkdtempSync(path.join(tmpdir(), `${name}-`)) };
+    before(async () => {
+        session.server = await serve();
+        session.browser = await launch();
+        session.page = await session.browser.browser.newPage();
+        session.page.on("pageerror", (error) => { session.scriptErrors.push(error.message); });
+        await session.page.setViewport(viewport);
+        ready(session);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        await rm(session.scratch, { recursive: true, force: true });
+    });
+    return session;
 }

@@ -4,7 +4,8 @@
 // build of " AENT ET" by treecoder, whose ties decide every code.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { forestAfter, nodesByName, pathOf, readJson, walk } from "../model.js";
+import { forestAfter, leafAfter, nodesByName, pathOf, readJson, sortMoves, walk }
+    from "../model.js";
 
 const entry = (name, count, weight) => ({ name, count, weight });
 const leaf = (name, count, weight, code) =>
@@ -114,6 +115,51 @@ describe("the record of a build", () => {
     });
 });
 
+describe("a leaf's place after each merge", () => {
+    const record = readJson(JSON.stringify(fiveJson));
+    // For each step, each leaf's root and the bits from it down: the last bits of its code.
+    const places = [
+        { space: "space:", A: "A:", E: "E:", N: "N:", T: "T:" },
+        { space: "space:", A: "#1:0", E: "E:", N: "#1:1", T: "T:" },
+        { space: "space:", A: "#2:00", E: "E:", N: "#2:01", T: "#2:1" },
+        { space: "#3:0", A: "#2:00", E: "#3:1", N: "#2:01", T: "#2:1" },
+        { space: "#4:00", A: "#4:100", E: "#4:01", N: "#4:101", T: "#4:11" },
+    ];
+    places.forEach((expected, k) => {
+        it(`after ${k} merges`, () => {
+            const found = Object.fromEntries(Object.keys(expected).map((name) => {
+                const at = leafAfter(record, k, name);
+                assert.equal(at.partial, k < 4);
+                assert.equal(at.path.at(-1).name, name);
+                return [name, `${at.root.name}:${at.bits}`];
+            }));
+            assert.deepEqual(found, expected);
+        });
+    });
+
+    it("finds no place for a name in no tree", () => {
+        assert.equal(leafAfter(record, 2, "Q"), null);
+    });
+});
+
+describe("sortMoves, the swaps of a merge's sort", () => {
+    const { merges } = readJson(JSON.stringify(fiveJson));
+    const swaps = (merge) => sortMoves(merge)?.map(({ first, second, list }) =>
+        `${first}${second}:${list.map((entry) => entry.name).join(" ")}`);
+    const cases = [
+        // Equal weights never move: only A, lighter than E and then than T, goes down.
+        { name: "two swaps, ties left alone", merge: merges[0],
+          swaps: ["12:space E A N T", "24:space E T N A"] },
+        { name: "a list already in order", merge: merges[1], swaps: [] },
+        { name: "the parent to the front", merge: merges[2], swaps: ["02:#2 E space"] },
+        { name: "a replay that ends elsewhere than the program's list gives nothing",
+          merge: { ...merges[0], sorted: merges[0].before }, swaps: undefined },
+    ];
+    for (const { name, merge, swaps: expected } of cases) {
+        it(name, () => assert.deepEqual(swaps(merge), expected));
+    }
+});
+
 describe("readJson on the edge cases", () => {
     const cases = [
         { name: "an empty text", document: { program: "treecoder", total: 0, table: [],
@@ -176,11 +222,13 @@ describe("walk, decoding by hand", () => {
     const encoded = [..." AENT ET"].map((symbol) => codes[symbol]).join("");
     const cases = [
         { name: "a whole encoded text", bits: encoded,
-          reached: { at: "#4", path: "", decoded: " AENT ET", inside: false, stuck: false } },
+          reached: { at: "#4", path: "", decoded: " AENT ET", inside: false, stuck: false,
+                     codes: [..." AENT ET"].map((symbol) => codes[symbol]) } },
         { name: "bits that end inside a code", bits: `${encoded}10`,
-          reached: { at: "#1", path: "10", decoded: " AENT ET", inside: true, stuck: false } },
+          reached: { at: "#1", path: "10", decoded: " AENT ET", inside: true, stuck: false,
+                     codes: [..." AENT ET"].map((symbol) => codes[symbol]) } },
         { name: "no bit yet", bits: "",
-          reached: { at: "#4", path: "", decoded: "", inside: false, stuck: false } },
+          reached: { at: "#4", path: "", decoded: "", inside: false, stuck: false, codes: [] } },
     ];
     for (const { name, bits, reached } of cases) {
         it(name, () => {
@@ -192,7 +240,7 @@ describe("walk, decoding by hand", () => {
     it("reaches nothing in a tree of one leaf or in no tree", () => {
         const one = { name: "A", symbol: "A", count: 3, weight: 1, code: "" };
         assert.deepEqual({ ...walk(one, "01"), at: "A" },
-                         { at: "A", path: "", decoded: "", inside: false, stuck: true });
+                         { at: "A", path: "", decoded: "", inside: false, stuck: true, codes: [] });
         assert.equal(walk(null, "0").stuck, true);
         assert.equal(nodesByName(null).size, 0);
     });

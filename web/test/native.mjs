@@ -50,3 +50,8 @@ export function nativeResults(name, text) {
 export function nativeView(name, option, text) {
     return output(name, [option], text);
 }
+
+// The --json document, parsed.
+export function nativeJson(name, text) {
+    return JSON.parse(output(name, ["--json"], text));
+}

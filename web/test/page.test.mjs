@@ -7,13 +7,13 @@
 // instance runs main many times over and must still agree with a fresh process. Then the
 // page's own behaviours: codes traced in the tree, decoding by hand, the step of a link, a long
 // text in the worker, the layout at a phone's and a laptop's width, and axe-core's check.
-import { after, before, describe, it } from "node:test";
+import { before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { launch, revision, serve, settled, sourceRoot } from "./browser.mjs";
-import { nativeResults, nativeTable, nativeView } from "./native.mjs";
+import { nextFrames, revision, serve, sourceRoot, testSession } from "./browser.mjs";
+import { nativeJson, nativeResults, nativeTable, nativeView } from "./native.mjs";
+import { drawing, expectedForest, named, nativeBuild, tracedPath, updatedAfter } from "./shown.mjs";
 
 const everyByte = Buffer.from(Array.from({ length: 256 }, (_, value) => value));
 const sample = readFileSync(path.join(sourceRoot, "examples/IronHeel.txt"));
@@ -49,106 +49,15 @@ function printedRow(cells) {
     return cells.map((text, column) => text.padEnd(widths[column] ?? 0)).join("");
 }
 
-// The build as --trace prints it: the starting names and, for each merge, the sorted names,
-// the 0 and the 1 child and the parent. A merge's line goes on in lines indented by four; the
-// note on an order that only the doubles decide starts with "    *" and is skipped.
-function nativeBuild(name, bytes) {
-    const lines = [];
-    for (const line of nativeView(name, "--trace", bytes).split("\n")) {
-        if (/^ {4}[^ *]/.test(line)) {
-            lines[lines.length - 1] += ` ${line.trim()}`;
-        } else if (/^(Leaves|Merge)/.test(line)) {
-            lines.push(line);
-        }
-    }
-    const [leaves, ...merges] = lines;
-    const names = (list) => list.split(", ").map((entry) => entry.split(" ")[0]);
-    return {
-        start: leaves === "Leaves: none" ? [] : names(leaves.slice("Leaves: ".length)),
-        merges: merges.map((line) => {
-            const [, list, zero, one, parent] =
-                /^Merge \d+: (.*) -> 0: (.+), 1: (.+), parent (#\d+) /.exec(line);
-            return { sorted: names(list), zero, one, parent };
-        }),
-    };
-}
-
-// The forest after k merges of a build as --trace prints it: the list the merge leaves (its
-// two last entries replaced by their parent at the end) and every name drawn.
-function expectedForest(build, k) {
-    const { start, merges } = build;
-    const roots = k === 0 ? start
-        : k < merges.length ? [...merges[k - 1].sorted.slice(0, -2), merges[k - 1].parent]
-        : [merges.at(-1).parent];
-    const names = [...start, ...merges.slice(0, k).map((merge) => merge.parent)].sort();
-    return { roots, names };
-}
-
-// What the build panel draws: its nodes (name, left edge, classes), its edges and its roots
-// (the nodes no edge leads to) from left to right.
-async function drawing(on) {
-    return on.evaluate(() => {
-        const svg = document.querySelector("#tree svg");
-        const nodes = svg === null ? [] : [...svg.querySelectorAll(".node")].map((node) => ({
-            name: node.dataset.name, x: Number(node.querySelector("rect").getAttribute("x")),
-            classes: [...node.classList].filter((name) => name !== "node"),
-        }));
-        const edges = svg === null ? [] : [...svg.querySelectorAll(".edge")].map((edge) => ({
-            from: edge.dataset.from, to: edge.dataset.to, bit: edge.dataset.bit,
-            onPath: edge.classList.contains("on-path"),
-        }));
-        const targets = new Set(edges.map((edge) => edge.to));
-        const roots = nodes.filter((node) => !targets.has(node.name))
-            .sort((a, b) => a.x - b.x).map((node) => node.name);
-        return { nodes, edges, roots, step: Number(document.getElementById("step").value) };
-    });
-}
-
-// The code that the highlighted path spells from the root, and the node where it ends.
-function tracedPath(drawn) {
-    const onPath = drawn.edges.filter((edge) => edge.onPath);
-    const marked = drawn.nodes.filter((node) => node.classes.includes("on-path"));
-    const targets = new Set(onPath.map((edge) => edge.to));
-    let end = marked.find((node) => !targets.has(node.name))?.name ?? null;
-    let code = "";
-    for (let edge = onPath.find((e) => e.from === end); edge;
-        edge = onPath.find((e) => e.from === end)) {
-        code += edge.bit;
-        end = edge.to;
-    }
-    return { code, end, marked: marked.length };
-}
-
-const named = (symbol) => (symbol === " " ? "space" : symbol);
-
 let server;
 let chromium;
 let page;
-const scriptErrors = [];
-const scratch = mkdtempSync(path.join(tmpdir(), "playground-test-"));
+const { scratch, scriptErrors } = testSession(
+    { width: 1400, height: 1000 }, "playground-test",
+    (session) => { ({ server, browser: chromium, page } = session); });
 
-before(async () => {
-    server = await serve();
-    chromium = await launch();
-    page = await chromium.browser.newPage();
-    page.on("pageerror", (error) => { scriptErrors.push(error.message); });
-    await page.setViewport({ width: 1400, height: 1000 });
-});
-
-after(async () => {
-    await chromium?.close();
-    await server?.close();
-    rmSync(scratch, { recursive: true, force: true });
-});
-
-// Waits for the update that follows an action: the first one done after `previous` on a text
-// of `length` bytes (typing may finish an update for a text not yet complete).
-async function updated(previous, length) {
-    await page.waitForFunction(
-        (before, bytes) => Number(document.body.dataset.revision ?? 0) > before &&
-            Number(document.body.dataset.bytes) === bytes,
-        { timeout: 20000 }, previous, length);
-}
+// Waits for the update that follows an action on the page of these tests.
+const updated = (previous, length) => updatedAfter(page, previous, length);
 
 async function enterText(text) {
     if (text.enter === "url") {
@@ -286,6 +195,28 @@ for (const text of texts) {
                 } else {
                     drawn.push(await drawing(page));
                 }
+                // The final tree against the native --json: every edge, and every node's count.
+                const json = nativeJson(name, text.bytes);
+                const edges = [];
+                const counts = [];
+                const visit = (node, from = null, bit = "") => {
+                    if (node === null) {
+                        return;
+                    }
+                    const label = node.name;
+                    counts.push(`${label}:${node.count}`);
+                    if (from !== null) {
+                        edges.push(`${from}-${bit}-${label}`);
+                    }
+                    visit(node.zero ?? null, label, "0");
+                    visit(node.one ?? null, label, "1");
+                };
+                visit(json.tree);
+                const last = drawn.at(-1);
+                assert.deepEqual({
+                    edges: last.edges.map((edge) => `${edge.from}-${edge.bit}-${edge.to}`).sort(),
+                    counts: last.nodes.map((node) => `${node.name}:${node.count}`).sort(),
+                }, { edges: edges.sort(), counts: counts.sort() });
                 steps.forEach((k, index) => {
                     const { roots, names, step } = { ...drawn[index],
                         names: drawn[index].nodes.map((node) => node.name).sort() };
@@ -373,7 +304,8 @@ describe("the page itself", () => {
            // The second code of the text, A's (tablecoder's), under the pointer; then N's leaf.
            await page.hover("#encoded .sym:nth-child(2)");
            assert.deepEqual(tracedPath(await drawing(page)), { code: "1001", end: "A", marked: 5 });
-           // Firefox points at SVG shapes only by position.
+           // Firefox points at SVG shapes only by position, once the tree has scrolled A into view.
+           await nextFrames(page);
            const leaf = await page.$eval("#tree .node[data-name='N'] rect", (rect) => {
                rect.scrollIntoView({ block: "center", inline: "center" });
                const box = rect.getBoundingClientRect();
@@ -428,7 +360,7 @@ describe("the page itself", () => {
            const shown = [];
            for (let step = 1; step <= merges.length; ++step) {
                shown.push(await page.evaluate(() => {
-                   const lists = [...document.querySelectorAll("#trace ol")].map((list) =>
+                   const lists = [...document.querySelectorAll("#trace ol.entries")].map((list) =>
                        [...list.children].map((entry) =>
                            `${entry.classList.contains("tie") ? "=" : ""}${entry.dataset.name}`));
                    return { before: lists[0], sorted: lists[1], pair: lists[2] };
@@ -482,30 +414,67 @@ describe("the page itself", () => {
         assert.equal(await page.$$eval("#letters .node", (nodes) => nodes.length), 0);
     });
 
-    it("sets both programs' codes and average lengths side by side, and says why they differ",
-       async () => {
-           const text = Buffer.from(" AENT ET");
-           await page.goto(`${server.url}index.html?store=table&text=%20AENT%20ET`);
-           await updated(0, text.length);
-           const shown = await page.evaluate(() => ({
-               rows: [...document.querySelectorAll("#compare tbody tr")]
-                   .map((row) => [...row.cells].map((cell) => cell.textContent).join(" ")),
-               averages: [...document.querySelectorAll("#compare tfoot td")]
-                   .map((cell) => cell.textContent),
-               why: document.getElementById("compare-why").textContent,
-           }));
-           const codes = (name) => new Map(nativeTable(name, text).split("\n").slice(1, -2)
-               .map((line) => [line[0] === " " ? "space" : line[0], line.trim().split(/\s+/)]));
-           const tree = codes("treecoder");
-           const table = codes("tablecoder");
-           assert.deepEqual(shown.rows, [...table].map(([symbol, cells]) =>
-               `${symbol} ${cells.at(-4)} ${tree.get(symbol)?.at(-1) ?? "(no leaf)"} ` +
-               `${cells.at(-1)}`));
-           const average = (name) => nativeView(name, "--summary", text).split("\n")
-               .find((line) => line.startsWith("Average code length: ")).slice(21);
-           assert.deepEqual(shown.averages, [average("treecoder"), average("tablecoder")]);
-           assert.match(shown.why, /tablecoder's has all 27: the 22 that do not occur weigh 0/);
-       });
+    // Each sentence of the comparison is checked against the two native programs' --json: the
+    // averages, and which symbols get a longer, a shorter or an equally long code in tablecoder.
+    const compared = [
+        { name: "five symbols", text: " AENT ET" },
+        { name: "one symbol", text: "aaa" },
+        // Every symbol once: the same leaves, and codes both longer and shorter in tablecoder.
+        { name: "every symbol once", text: "abcdefghijklmnopqrstuvwxyz " },
+        { name: "an empty text", text: "" },
+    ];
+    for (const { name, text } of compared) {
+        it(`sets both programs' codes side by side, and says what differs: ${name}`, async () => {
+            const bytes = Buffer.from(text);
+            await page.goto(`${server.url}index.html?${new URLSearchParams({ store: "table",
+                                                                             text })}`);
+            await updated(0, bytes.length);
+            const shown = await page.evaluate(() => ({
+                rows: [...document.querySelectorAll("#compare tbody tr")]
+                    .map((row) => [...row.cells].map((cell) => cell.textContent).join(" ")),
+                averages: [...document.querySelectorAll("#compare tfoot td")]
+                    .map((cell) => cell.textContent),
+                why: document.getElementById("compare-why").textContent,
+            }));
+            const tree = nativeJson("treecoder", bytes);
+            const table = nativeJson("tablecoder", bytes);
+            const treeCodes = new Map(tree.table.map((row) => [row.symbol, row.code]));
+            assert.deepEqual(shown.rows, table.table.map((row) =>
+                `${named(row.symbol)} ${row.count} ` +
+                `${treeCodes.has(row.symbol) ? treeCodes.get(row.symbol) || "(empty)"
+                                              : "(no leaf)"} ${row.code || "(empty)"}`));
+            const average = (program) => nativeView(program, "--summary", bytes).split("\n")
+                .find((line) => line.startsWith("Average code length: ")).slice(21);
+            assert.deepEqual(shown.averages, [average("treecoder"), average("tablecoder")]);
+            assert.doesNotMatch(shown.why, /\b1 (symbols|leaves|bits|merges)\b/);
+            const present = table.table.filter((row) => row.count > 0);
+            if (present.length === 0) {
+                assert.match(shown.why, /neither program has an average code length \(n\/a\)/);
+                assert.doesNotMatch(shown.why, /weigh 0|longer|deeper/);
+                return;
+            }
+            // The names the sentence puts in each group, against the lengths of the two codes.
+            const group = (phrase) => {
+                const clause = new RegExp(`(\\d+) symbols? (?:\\w+ )+?${phrase}: ([^;.]*)[;.]`)
+                    .exec(shown.why);
+                return clause === null ? [] : clause[2].split(/, | and /)
+                    .map((item) => item.replace(/ \(.*\)$/, "").replace("the space", "space"));
+            };
+            const expected = (keep) => present.filter((row) =>
+                keep(row.code.length, treeCodes.get(row.symbol).length))
+                .map((row) => named(row.symbol));
+            assert.deepEqual({ longer: group("a longer code in tablecoder's tree"),
+                               shorter: group("a shorter code in tablecoder's tree"),
+                               same: group("code length") },
+                             { longer: expected((table, tree) => table > tree),
+                               shorter: expected((table, tree) => table < tree),
+                               same: expected((table, tree) => table === tree) });
+            const figures = (document) => document.summary.average_code_length;
+            assert.match(shown.why, figures(table) > figures(tree)
+                ? /tablecoder's average code is the longer one/
+                : /both averages are the same/);
+        });
+    }
 
     it("names, with both weights, the entries whose order only the doubles decide", async () => {
         const text = "noughts and ones,";
@@ -518,7 +487,8 @@ describe("the page itself", () => {
             await updated(0, text.length);
             const shown = await page.evaluate(() => ({
                 note: document.querySelector("#trace .doubles")?.textContent ?? "",
-                marked: [...document.querySelectorAll("#trace ol:nth-of-type(-n+2) li.doubled")]
+                marked: [...document.querySelectorAll("#trace ol.entries")].slice(0, 2)
+                    .flatMap((list) => [...list.querySelectorAll("li.doubled")])
                     .map((entry) => entry.dataset.name),
             }));
             for (const { first, second } of merge.disagreements) {
@@ -545,10 +515,10 @@ describe("the page itself", () => {
            const drawn = await drawing(page);
            assert.deepEqual([drawn.step, drawn.roots], [2, ["space", "E", "#2"]]);
            assert.match(await page.$eval("#share", (link) => link.href), /[?&]step=2(&|$)/);
-           // The keys on the tree: Page Down and Page Up a step each, Home to the leaves.
+           // The keys on the tree: Page Up to the next merge, Page Down back, Home to the leaves.
            await page.focus("#tree");
            const steps = [];
-           for (const key of ["PageDown", "PageUp", "PageUp", "Home"]) {
+           for (const key of ["PageUp", "PageDown", "PageDown", "Home"]) {
                await page.keyboard.press(key);
                steps.push((await drawing(page)).step);
            }
@@ -584,6 +554,9 @@ describe("the page itself", () => {
                const sent = new MutationObserver(() => {
                    if (main.getAttribute("aria-busy") === "true") {
                        sent.disconnect();
+                       window.staleDuring = [...document.querySelectorAll(".result")].map((panel) =>
+                           panel.querySelector(".stale-mark")?.hidden === false &&
+                           panel.querySelector(".stale-mark").checkVisibility());
                        setTimeout(() => {
                            document.getElementById("store").value = "table";
                            document.getElementById("store").dispatchEvent(new Event("change"));
@@ -616,30 +589,16 @@ describe("the page itself", () => {
            assert.equal(server.requests.get("/worker.js") - workers, 1);
            assert.ok(answers.length >= 2 && Math.max(...answers) < 250, `answers: ${answers} ms`);
 
-           // A key pressed at the end: the time shown is the reader's wait, from the key to the
-           // panels on the screen, as the page's own clock sees the two.
-           const before = await revision(page);
-           await page.focus("#text");
-           await page.keyboard.press("End");
-           await page.evaluate(() => {
-               window.keyAt = null;
-               addEventListener("keydown", (event) => { window.keyAt = event.timeStamp; },
-                                { once: true, capture: true });
-               new MutationObserver((_, observer) => {
-                   window.shownAt = performance.now();
-                   observer.disconnect();
-               }).observe(document.body, { attributeFilter: ["data-revision"] });
-           });
-           await page.keyboard.press("c");
-           await updated(before, 2 ** 20 + 1);
-           const waited = await page.evaluate(() => ({
-               measured: window.shownAt - window.keyAt,
-               shown: Number(document.body.dataset.waitedMs),
-               status: document.getElementById("status").textContent,
+           // While it ran, every panel of results said it showed the earlier text; no longer.
+           const stale = await page.evaluate(() => ({
+               during: window.staleDuring,
+               after: [...document.querySelectorAll(".stale-mark")].filter((mark) => !mark.hidden)
+                   .length,
+               panels: document.querySelectorAll(".result").length,
            }));
-           assert.ok(waited.shown >= waited.measured - 20 && waited.shown <= waited.measured + 2,
-                     JSON.stringify(waited));
-           assert.match(waited.status, new RegExp(`shown ${waited.shown.toFixed(0)} ms after`));
+           assert.deepEqual(stale, { during: Array(stale.panels).fill(true), after: 0,
+                                     panels: stale.panels });
+           assert.ok(stale.panels >= 8);
        });
 
     for (const width of [390, 1280]) {
@@ -689,7 +648,7 @@ describe("the page itself", () => {
                assert.ok(Math.abs(await widthOf() - before * 1.25) < 1);
            });
 
-        it(`has no serious or critical accessibility fault, every text at 4.5:1, at ${width} px`,
+        it(`has no accessibility fault of any impact, every text at 4.5:1, at ${width} px`,
            async () => {
             await page.setViewport({ width, height: 900 });
             await page.goto(`${server.url}index.html?text=%20AENT%20ET&step=2`);
@@ -722,7 +681,6 @@ describe("the page itself", () => {
                                     getComputedStyle(node.querySelector("rect")).fill]);
                 return {
                     violations: results.violations
-                        .filter((violation) => ["serious", "critical"].includes(violation.impact))
                         .map((violation) => `${violation.id}: ${violation.nodes.map((node) =>
                             node.target.join(" ")).slice(0, 5).join(", ")}`),
                     measured: undecided.length + labels.length,

@@ -3,8 +3,9 @@
 //
 // A measurement, not a test: for the sample text (both stores), 1 MiB and 8 MiB, it presses a
 // key at the end of the text a few times and prints the median of what the page reports as the
-// wait (from the key to the panels on the screen), of the worker's run of the programs, and of
-// the longest gap between two frames on the page's own thread during the wait.
+// wait (from the key to the panels on the screen), of the worker's run of the programs (and of
+// each of its four runs: answer 1, answer 2, the two --json), and of the longest gap between
+// two frames on the page's own thread during the wait.
 // Run after web/build.sh: node web/test/timing.mjs [RUNS]
 import { readFileSync } from "node:fs";
 import path from "node:path";
@@ -18,7 +19,7 @@ const cases = [
     { name: "the sample, treecoder", store: "tree", text: sample, runs },
     { name: "the sample, tablecoder", store: "table", text: sample, runs },
     { name: "1 MiB, treecoder", store: "tree", text: sized(2 ** 20), runs: 3 },
-    { name: "8 MiB, treecoder", store: "tree", text: sized(2 ** 23), runs: 1 },
+    { name: "8 MiB, treecoder", store: "tree", text: sized(2 ** 23), runs: 5 },
 ];
 
 const server = await serve();
@@ -39,6 +40,7 @@ try {
         const waited = [];
         const run = [];
         const gaps = [];
+        const pieces = [];
         for (let edit = 0; edit < edits; ++edit) {
             before = await revision(page);
             await page.focus("#text");
@@ -63,15 +65,19 @@ try {
             const figures = await page.evaluate(() => {
                 window.stopFrames = true;
                 return { waited: Number(document.body.dataset.waitedMs),
-                         run: Number(document.body.dataset.runMs), gap: window.longestGap };
+                         run: Number(document.body.dataset.runMs), gap: window.longestGap,
+                         pieces: document.body.dataset.piecesMs.split(" ").map(Number) };
             });
             waited.push(figures.waited);
             run.push(figures.run);
             gaps.push(figures.gap);
+            pieces.push(figures.pieces);
         }
         const ms = (values) => `${median(values).toFixed(0)} ms`;
+        const each = [0, 1, 2, 3].map((piece) => ms(pieces.map((runs) => runs[piece])));
         console.log(`${name}: ${text.length} bytes, ${edits} edits: waited ${ms(waited)} ` +
-                    `(median), the programs ${ms(run)} in the worker, longest frame gap ` +
+                    `(median), the programs ${ms(run)} in the worker (answer 1 ${each[0]}, ` +
+                    `answer 2 ${each[1]}, --json ${each[2]} and ${each[3]}), longest frame gap ` +
                     ms(gaps));
     }
 } finally {

@@ -3,7 +3,7 @@
 // and numbers printed as printf prints them.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { alignCodes, fixed, parseResults, parseTable } from "../views.js";
+import { alignCodes, fixed, parseResults, parseTable, shownPart, shownResults } from "../views.js";
 
 const header = "Letter ASCII  Occurence Frequency Order  Huffman\n";
 const row = "A      65     1         1.0000    1      \n";
@@ -41,6 +41,17 @@ describe("parseResults", () => {
     for (const { name, output, results } of cases) {
         it(name, () => assert.deepEqual(parseResults(output), results));
     }
+});
+
+describe("shownResults", () => {
+    it("keeps the whole of a short text and the lengths of a long one", () => {
+        assert.deepEqual(shownResults({ encoded: "0110", decoded: "HI" }),
+                         { encoded: "0110", decoded: "HI", encodedLength: 4, decodedLength: 2 });
+        const bits = shownPart.symbols * 26 + shownPart.bits;
+        const long = shownResults({ encoded: "0".repeat(2 * bits), decoded: "A".repeat(2 * bits) });
+        assert.deepEqual([long.encoded.length, long.decoded.length, long.encodedLength,
+                          long.decodedLength], [bits, shownPart.characters, 2 * bits, 2 * bits]);
+    });
 });
 
 describe("alignCodes", () => {
