@@ -7,7 +7,8 @@
 // The parallel passes read and write descriptors, so their rows code the text repeated to
 // 128 MiB (enough ranges for every thread) through files that live in memory (memfd_create),
 // with the decoded text going to /dev/null; the argument of each row is its thread count. The
-// literal loops of reference_coder.h run beside the fast ones as their yardsticks.
+// literal loops of reference_coder.h run beside the fast ones as their yardsticks, and so does
+// table_decoder (the decoder of --decode-with read literally) beside fast_table_decoder.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@
 
 #include "block_stream.h"
 #include "code_decoder.h"
+#include "code_table_reader.h"
+#include "fast_table_decoder.h"
 #include "input_text.h"
 #include "letter_table.h"
 #include "pair_encoder.h"
@@ -109,6 +112,22 @@ void count_blocks(benchmark::State& state) {
 }
 BENCHMARK(count_blocks)->Unit(benchmark::kMillisecond);
 
+// The counting of the passes: by byte pairs once every symbol has been seen.
+void count_pairs(benchmark::State& state) {
+    const std::span<const unsigned char> text = bytes_of(coded().text);
+    pair_counter pairs;
+    for (auto _ : state) {
+        symbol_counter counter;
+        for (std::size_t at = 0; at < text.size(); at += block_size) {
+            pairs.count(counter, text.subspan(at, std::min(block_size, text.size() - at)));
+        }
+        pairs.settle(counter);
+        benchmark::DoNotOptimize(counts_of(counter));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(count_pairs)->Unit(benchmark::kMillisecond);
+
 void encode_blocks(benchmark::State& state) {
     const std::span<const unsigned char> text = bytes_of(coded().text);
     const std::unique_ptr<const pair_codes> table = codes_by_pair(letter_codes(coded().table));
@@ -177,6 +196,57 @@ void decode_one_character_at_a_time(benchmark::State& state) {
 }
 BENCHMARK(decode_one_character_at_a_time)->Unit(benchmark::kMillisecond);
 
+// The codes of the run as a table read back, as --decode-with reads it.
+std::vector<code_table_entry> table_entries() {
+    std::vector<code_table_entry> entries;
+    const symbol_codes codes = letter_codes(coded().table);
+    for (int position = 0; position < alphabet_size; ++position) {
+        if (codes.code[position] != nullptr) {
+            entries.push_back({alphabet_symbol(position), codes.code[position], ""});
+        }
+    }
+    return entries;
+}
+
+// --decode-with's decoding of the encoded text, by the fast decoder (argument 1) and by
+// table_decoder, on the encoding of the first 1/16 of the text for the latter, in blocks as
+// decode_with reads them.
+void decode_with_table(benchmark::State& state) {
+    const bool fast = state.range(0) == 1;
+    const std::string encoded =
+        fast ? coded().encoded
+             : encode_in_memory(coded().text.substr(0, coded().text.size() / 16),
+                                letter_codes(coded().table));
+    const std::vector<code_table_entry> entries = table_entries();
+    std::size_t decoded = 0;
+    for (auto _ : state) {
+        std::string text;
+        bool good = true;
+        const auto decode = [&](auto& decoder) {
+            for (std::size_t at = 0; at < encoded.size() && good; at += block_size) {
+                good = decoder.take(
+                    {encoded.data() + at, std::min(block_size, encoded.size() - at)}, &text);
+                decoded += text.size();
+                text.clear();
+            }
+            good = good && decoder.finish();
+        };
+        if (fast) {
+            fast_table_decoder decoder(entries);
+            decode(decoder);
+        } else {
+            table_decoder decoder(entries);
+            decode(decoder);
+        }
+        if (!good) {
+            state.SkipWithError("the bits did not decode");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(decoded));
+}
+BENCHMARK(decode_with_table)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 // A file in memory holding a copy of some bytes, read with pread and written with pwrite like
 // a file on disk; closed when it goes.
 class memory_file {
@@ -197,21 +267,26 @@ class memory_file {
     int descriptor_;
 };
 
-// The encoded file as the programs hand it to the encoder: written in order from its start, as
-// the programs' encoded file is.
+// The encoded file as the programs hand it to the encoder: a new file, written at offsets
+// (`at_offsets`), or a stream, written in order from its start.
 class descriptor_sink final : public byte_sink {
   public:
-    explicit descriptor_sink(int descriptor) : descriptor_(descriptor) {}
+    descriptor_sink(int descriptor, bool at_offsets)
+        : descriptor_(descriptor), at_offsets_(at_offsets) {}
     bool take(std::span<const char> bytes) override {
-        const bool whole =
-            pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(written_)) ==
-            static_cast<ssize_t>(bytes.size());
+        const bool whole = take_at(written_, bytes);
         written_ += bytes.size();
         return whole;
+    }
+    bool takes_at_offsets() const override { return at_offsets_; }
+    bool take_at(std::uint64_t offset, std::span<const char> bytes) override {
+        return pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+               static_cast<ssize_t>(bytes.size());
     }
 
   private:
     int descriptor_;
+    bool at_offsets_;
     std::uint64_t written_ = 0;
 };
 
@@ -251,7 +326,7 @@ void over_thread_counts(benchmark::internal::Benchmark* bench) {
 
 void count_in_parallel_threads(benchmark::State& state) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));
-    const parallel_shape shape = shape_for(files().text.size(), threads);
+    const parallel_shape shape = counting_shape(files().text.size(), threads);
     for (auto _ : state) {
         symbol_counts counts;
         counted_ranges ranges;
@@ -263,9 +338,10 @@ void count_in_parallel_threads(benchmark::State& state) {
 }
 BENCHMARK(count_in_parallel_threads)->Apply(over_thread_counts);
 
-void encode_in_parallel_threads(benchmark::State& state) {
+// Into a new file (at offsets) and, in encode_in_order_threads, into a stream (in order).
+void encode_into(benchmark::State& state, bool at_offsets) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));
-    const parallel_shape shape = shape_for(files().text.size(), threads);
+    const parallel_shape shape = counting_shape(files().text.size(), threads);
     symbol_counts counts;
     counted_ranges ranges;
     if (!count_in_parallel(files().input->descriptor(), shape, counts, ranges)) {
@@ -274,7 +350,7 @@ void encode_in_parallel_threads(benchmark::State& state) {
     }
     const symbol_codes codes = letter_codes(files().table);
     for (auto _ : state) {
-        descriptor_sink output(files().output->descriptor());
+        descriptor_sink output(files().output->descriptor(), at_offsets);
         const encode_result result =
             encode_in_parallel(codes, ranges, files().input->descriptor(), output);
         if (result.status != coding_status::done) {
@@ -284,7 +360,10 @@ void encode_in_parallel_threads(benchmark::State& state) {
     }
     report_parallel(state, shape.threads);
 }
+void encode_in_parallel_threads(benchmark::State& state) { encode_into(state, true); }
 BENCHMARK(encode_in_parallel_threads)->Apply(over_thread_counts);
+void encode_in_order_threads(benchmark::State& state) { encode_into(state, false); }
+BENCHMARK(encode_in_order_threads)->Apply(over_thread_counts);
 
 void decode_in_parallel_threads(benchmark::State& state) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));

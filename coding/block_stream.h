@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "page_buffer.h"
 #include "progress_meter.h"
 
 namespace huffman {
@@ -31,7 +32,7 @@ constexpr std::size_t io_block_size = std::size_t{256} << 10;
 template <class Consume>
 bool for_each_block(std::FILE* file, Consume&& consume, progress_meter* meter = nullptr) {
     // Not cleared first: only what fread fills is ever read.
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
+    const page_buffer<unsigned char> buffer = page_aligned<unsigned char>(io_block_size);
     std::size_t got = 0;
     do {
         got = std::fread(buffer.get(), 1, io_block_size, file);

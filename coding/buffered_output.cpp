@@ -5,7 +5,7 @@
 namespace huffman {
 
 buffered_output output_to(byte_sink& sink, std::size_t capacity) {
-    return buffered_output{&sink, std::make_unique_for_overwrite<char[]>(capacity), capacity};
+    return buffered_output{&sink, page_aligned<char>(capacity), capacity};
 }
 
 void flush(buffered_output& out) {

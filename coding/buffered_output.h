@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "byte_sink.h"
+#include "page_buffer.h"
 
 namespace huffman {
 
@@ -17,7 +18,7 @@ namespace huffman {
 // sink took before it.
 struct buffered_output {
     byte_sink* sink;
-    std::unique_ptr<char[]> buffer;
+    page_buffer<char> buffer;
     std::size_t capacity;
     std::size_t used = 0;
     std::uint64_t written = 0;

@@ -24,6 +24,7 @@ enum class coding_status {
     done,
     input_failed,   // a read of the input failed
     output_failed,  // a write of the output failed
+    input_changed,  // the input is no longer the text whose counts gave the codes
 };
 
 struct encode_result {

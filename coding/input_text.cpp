@@ -10,7 +10,9 @@
 #include "input_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "block_stream.h"
 
@@ -113,10 +115,79 @@ symbol_counts counts_of(const symbol_counter& counter) {
     return counts;
 }
 
+namespace {
+
+constexpr std::size_t pair_values = 256 * 256;
+// A tally of 32 bits holds any count below this many pairs: the tally is settled before.
+constexpr std::uint64_t most_pending_pairs = std::uint64_t{1} << 31;
+
+}  // namespace
+
+// Cleared by calloc, whose large blocks come as pages of zeros from the kernel: the pages of the
+// pairs that a text never holds are never touched, and cost no memory.
+pair_counter::pair_counter()
+    : pairs_(static_cast<std::uint32_t*>(std::calloc(pair_values, sizeof(std::uint32_t)))) {
+    if (!pairs_) {
+        throw std::bad_alloc();
+    }
+}
+
+void pair_counter::count(symbol_counter& counter, std::span<const unsigned char> block) {
+    if (counter.num_seen < alphabet_size) {
+        // A first appearance may still come: count_block compares whole histograms.
+        settle(counter);
+        count_block(counter, block);
+        return;
+    }
+    std::uint32_t* const pairs = pairs_.get();
+    while (!block.empty()) {
+        if (pending_ >= most_pending_pairs) {
+            settle(counter);
+        }
+        const auto length = static_cast<std::size_t>(
+            std::min<std::uint64_t>(block.size(), 2 * (most_pending_pairs - pending_)));
+        std::size_t i = 0;
+        // Sixteen bytes a step, as two words whose four pairs each are taken apart in
+        // registers; which byte of a pair is which does not matter, as both are added.
+        for (; i + 16 <= length; i += 16) {
+            std::uint64_t low;
+            std::uint64_t high;
+            std::memcpy(&low, block.data() + i, sizeof low);
+            std::memcpy(&high, block.data() + i + 8, sizeof high);
+            for (int k = 0; k < 64; k += 16) {
+                ++pairs[(low >> k) & 0xffff];
+                ++pairs[(high >> k) & 0xffff];
+            }
+        }
+        pending_ += i / 2;
+        for (; i < length; ++i) {
+            ++counter.histogram[block[i]];
+        }
+        block = block.subspan(length);
+    }
+}
+
+void pair_counter::settle(symbol_counter& counter) {
+    if (pending_ == 0) {
+        return;
+    }
+    std::uint32_t* const pairs = pairs_.get();
+    for (std::size_t pair = 0; pair < pair_values; ++pair) {
+        if (pairs[pair] != 0) {
+            counter.histogram[pair & 0xff] += pairs[pair];
+            counter.histogram[pair >> 8] += pairs[pair];
+            pairs[pair] = 0;
+        }
+    }
+    pending_ = 0;
+}
+
 bool count_symbols(std::FILE* input, symbol_counts& counts, progress_meter* meter) {
     symbol_counter counter;
+    pair_counter pairs;
     const bool read = for_each_block(
-        input, [&](std::span<const unsigned char> block) { count_block(counter, block); }, meter);
+        input, [&](std::span<const unsigned char> block) { pairs.count(counter, block); }, meter);
+    pairs.settle(counter);
     counts = counts_of(counter);
     return read;
 }

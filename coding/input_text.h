@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -65,6 +67,30 @@ void count_block(symbol_counter& counter, std::span<const unsigned char> block);
 
 // The counts of everything counted so far.
 symbol_counts counts_of(const symbol_counter& counter);
+
+// Counts the blocks of a text as count_block does, faster once the text has shown every symbol
+// (when no block can hold a first appearance): every two bytes then take one increment of a
+// tally of byte pairs (256 KiB, in the second-level cache) instead of two of the histogram,
+// half again as fast. What the tally holds reaches the counter's histogram at settle, which
+// every pass calls before it reads the histogram; a pass counts one text, or one range, with
+// one pair_counter at a time.
+class pair_counter {
+  public:
+    pair_counter();
+
+    // Counts `block`, the text's next bytes in order, into `counter`.
+    void count(symbol_counter& counter, std::span<const unsigned char> block);
+    // Adds what the tally holds to `counter`'s histogram and empties the tally.
+    void settle(symbol_counter& counter);
+
+  private:
+    struct release {
+        void operator()(std::uint32_t* pairs) const { std::free(pairs); }
+    };
+    std::unique_ptr<std::uint32_t[], release> pairs_;  // by the two bytes, the first the low
+
+    std::uint64_t pending_ = 0;  // the pairs tallied since the last settle
+};
 
 // Counts the symbols of the open `input` from where it stands to its end, adding the bytes
 // read to `meter` if there is one. Returns false when a read fails; `counts` then holds no

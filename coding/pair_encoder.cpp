@@ -32,12 +32,13 @@ char* append_pair(char* end, const pair_codes::slot& slot) {
 std::unique_ptr<const pair_codes> codes_by_pair(const symbol_codes& codes) {
     auto table = std::make_unique<pair_codes>();
     for (int character = 0; character < 256; ++character) {
-        const int position = alphabet_position(fold_for_encode(character));
-        table->position[character] = static_cast<std::uint8_t>(position);
-        table->first_offset[character] = static_cast<std::uint16_t>(
-            static_cast<std::size_t>(position) * pair_row * sizeof(pair_codes::slot));
-        table->second_offset[character] = static_cast<std::uint16_t>(
-            static_cast<std::size_t>(position) * sizeof(pair_codes::slot));
+        table->position[character] =
+            static_cast<std::uint8_t>(alphabet_position(fold_for_encode(character)));
+    }
+    for (std::size_t pair = 0; pair < 256 * 256; ++pair) {
+        const std::size_t slot =
+            table->position[pair & 0xff] * pair_row + table->position[pair >> 8];
+        table->pair_offset[pair] = static_cast<std::uint16_t>(slot * sizeof(pair_codes::slot));
     }
     const auto code_of = [&](int position) -> std::string_view {
         const char* const code = position == no_symbol ? nullptr : codes.code[position];
@@ -65,8 +66,7 @@ char* encode_block(std::span<const unsigned char> block, const pair_codes& table
     const auto* const pairs = reinterpret_cast<const unsigned char*>(table.pairs);
     const auto pair_at = [&](std::uint64_t word, int shift) -> const pair_codes::slot& {
         return *reinterpret_cast<const pair_codes::slot*>(
-            pairs + table.first_offset[(word >> shift) & 0xff] +
-            table.second_offset[(word >> (shift + 8)) & 0xff]);
+            pairs + table.pair_offset[(word >> shift) & 0xffff]);
     };
     for (; std::endian::native == std::endian::little && i + 8 <= block.size(); i += 8) {
         std::uint64_t word;

@@ -32,10 +32,11 @@ struct pair_codes {
     };
     slot pairs[pair_row * pair_row];  // [first * pair_row + second]; second alphabet_size: none
     std::uint8_t position[256];       // fold_for_encode's symbol of each byte, by alphabet_position
-    // The byte offsets into pairs of a byte as the first and as the second of a pair, so that
-    // the loop finds a slot with two loads and an add.
-    std::uint16_t first_offset[256];
-    std::uint16_t second_offset[256];
+    // The byte offset into pairs of the slot of every two bytes, the first in the low byte of
+    // the index: the loop finds a slot with one load of the two bytes and one of the offset,
+    // where an offset per byte took two of each and an add (a fifth slower). The offsets of a
+    // text's pairs are a few of the table's lines, which stay in the cache.
+    std::uint16_t pair_offset[256 * 256];
 };
 
 // The pair table of a store's codes; a symbol without a code writes nothing.

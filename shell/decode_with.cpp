@@ -13,6 +13,8 @@
 #include "block_stream.h"
 #include "code_table_reader.h"
 #include "failure_report.h"
+#include "fast_table_decoder.h"
+#include "page_buffer.h"
 #include "run_input.h"
 
 namespace huffman {
@@ -66,7 +68,7 @@ std::optional<std::string> read_table(const char* program_name, const std::strin
 
 // Decodes `bits` from where it stands through `decoder`, printing the text on `console` block by
 // block. False when a read fails.
-bool decode_and_print(std::FILE* bits, table_decoder& decoder, std::FILE* console) {
+bool decode_and_print(std::FILE* bits, fast_table_decoder& decoder, std::FILE* console) {
     std::string text;
     errno = 0;
     return for_each_block(bits, [&](std::span<const unsigned char> block) {
@@ -119,8 +121,8 @@ int run_decode_with(const char* program_name, const run_settings& settings, std:
             return EXIT_FAILURE;
         }
     }
-    table_decoder checker(table.entries);
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
+    fast_table_decoder checker(table.entries);
+    const page_buffer<unsigned char> buffer = page_aligned<unsigned char>(io_block_size);
     for (std::size_t got = io_block_size; got == io_block_size;) {
         errno = 0;
         got = std::fread(buffer.get(), 1, io_block_size, source);
@@ -143,7 +145,7 @@ int run_decode_with(const char* program_name, const run_settings& settings, std:
         return EXIT_FAILURE;
     }
     std::FILE* const again = spool ? spool.get() : source;
-    table_decoder decoder(table.entries);
+    fast_table_decoder decoder(table.entries);
     if (std::fflush(again) != 0 || std::fseek(again, 0, SEEK_SET) != 0 ||
         !decode_and_print(again, decoder, console)) {
         report_decoding_failure(program_name, bits_name, reason_of(errno));

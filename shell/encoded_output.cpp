@@ -39,7 +39,8 @@ struct open_file {
     std::string hidden;         // the run's own name beside the target while one stands there
     std::string in_place_path;  // placement::in_place: the name it is written under
     file_identity identity;
-    // The length written, which the encoding threads add to in turn.
+    // The bytes written, in order or at offsets, which the encoding threads add to in turn:
+    // the encoding's length once it is whole.
     std::atomic<std::uint64_t> written{0};
     std::atomic<int> failure{0};  // the errno of the first failed write, from any thread
 };
@@ -326,10 +327,22 @@ int encoded_output::write_failure() const { return file_ ? file_->failure.load()
 
 bool encoded_output::is_stream() const { return file_ && file_->place == placement::stream; }
 
-bool encoded_output::take(std::span<const char> bytes) {
+bool encoded_output::takes_at_offsets() const { return file_ && file_->place != placement::stream; }
+
+bool encoded_output::take(std::span<const char> bytes) { return write_at(nullptr, bytes); }
+
+bool encoded_output::take_at(std::uint64_t offset, std::span<const char> bytes) {
+    assert(takes_at_offsets());
+    return write_at(&offset, bytes);
+}
+
+bool encoded_output::write_at(std::uint64_t* offset, std::span<const char> bytes) {
     assert(file_);
     while (!bytes.empty()) {
-        const ssize_t done = ::write(file_->descriptor, bytes.data(), bytes.size());
+        const ssize_t done = offset == nullptr
+                                 ? ::write(file_->descriptor, bytes.data(), bytes.size())
+                                 : pwrite(file_->descriptor, bytes.data(), bytes.size(),
+                                          static_cast<off_t>(*offset));
         if (done < 0 && errno == EINTR) {
             continue;
         }
@@ -343,6 +356,9 @@ bool encoded_output::take(std::span<const char> bytes) {
         }
         const auto count = static_cast<std::size_t>(done);
         file_->written += count;
+        if (offset != nullptr) {
+            *offset += count;
+        }
         bytes = bytes.subspan(count);
     }
     return true;

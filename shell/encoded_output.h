@@ -68,6 +68,11 @@ class encoded_output final : public byte_sink {
     // from its threads in turn, one call finished before the next begins.
     [[nodiscard]] bool take(std::span<const char> bytes) override;
 
+    // A new regular file, sized at once, takes its bytes at offsets too (take_at, as take but
+    // at `offset`); a stream only in order.
+    bool takes_at_offsets() const override;
+    [[nodiscard]] bool take_at(std::uint64_t offset, std::span<const char> bytes) override;
+
     // Closes the file and, for a regular file, cuts it to the length written and puts it in
     // place under its name. Nothing when the name now holds exactly what was written; otherwise
     // why not, with the older file (if any) still under the name. With `contents`, a regular
@@ -81,6 +86,9 @@ class encoded_output final : public byte_sink {
     void abandon();
 
   private:
+    // take and take_at: at `offset`, advanced as bytes are written, or after what was written.
+    bool write_at(std::uint64_t* offset, std::span<const char> bytes);
+
     friend opened_output open_encoded_output(const std::string& path, int input_descriptor,
                                              std::uint64_t length);
     friend opened_output open_encoded_stdout(int input_descriptor);

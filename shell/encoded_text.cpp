@@ -11,6 +11,7 @@
 #include "code_decoder.h"
 #include "encoded_file.h"
 #include "encoded_output.h"
+#include "page_buffer.h"
 #include "parallel_coder.h"
 #include "stage_progress.h"
 
@@ -24,7 +25,7 @@ class decoding_sink final : public byte_sink {
   public:
     decoding_sink(const huffman_node* huffman_root, std::FILE* console)
         : machine_(make_decoder(huffman_root)),
-          symbols_(std::make_unique_for_overwrite<char[]>(decoded_bound(piece))),
+          symbols_(page_aligned<char>(decoded_bound(piece))),
           console_(console) {}
     bool take(std::span<const char> bytes) override {
         while (!bytes.empty()) {
@@ -43,7 +44,7 @@ class decoding_sink final : public byte_sink {
   private:
     static constexpr std::size_t piece = io_block_size;
     decoder machine_;
-    std::unique_ptr<char[]> symbols_;
+    page_buffer<char> symbols_;
     std::FILE* console_;
     decoder_state state_ = 0;
 };
@@ -98,18 +99,17 @@ bool write_encoded(const run_input& input, const coded_text& coded, bool show_ra
     const bool in_parallel = input.ranges.in_parallel();
     {
         stage_progress shown(run, "Encoding", text, false);
-        // The parallel pass reads the ranges it counted and checks each range's length; the
-        // sequential one counts what it encodes.
+        // The pass by ranges holds each range to the code length its counts promise; a text
+        // counted whole (an empty one) is counted again as it is encoded.
         result = in_parallel ? encode_file(codes, input.ranges, text, encoded.file, shown.meter())
                              : encode_text(codes, text, encoded.file, shown.meter(), &recount);
     }
-    const bool changed = (result.status == coding_status::input_failed && in_parallel) ||
-                         !input.unchanged(text) ||
+    const bool changed = result.status == coding_status::input_changed || !input.unchanged(text) ||
                          (result.status == coding_status::done && !in_parallel &&
                           !input.same_text(counts_of(recount), result.plain_bits / 8));
     if (changed || result.status == coding_status::input_failed) {
-        const int failure = errno;
-        encoded.file.abandon();  // no encoded file is put in place for a text that changed
+        const int failure = errno;  // of the failed read, as the pass leaves it
+        encoded.file.abandon();     // no encoded file is put in place for a text that changed
         run.report.file_failed(input.name(), changed ? changed_input_reason : reason_of(failure));
         return false;
     }

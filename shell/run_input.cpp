@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "encoded_file.h"
+#include "page_buffer.h"
 #include "stage_progress.h"
 
 namespace huffman {
@@ -77,7 +78,7 @@ bool spool(run_input& input, std::FILE* from, const run_context& run) {
         return false;
     }
     stage_progress shown(run, "Reading standard input", from, false);
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(io_block_size);
+    const page_buffer<unsigned char> buffer = page_aligned<unsigned char>(io_block_size);
     std::uint64_t size = 0;
     for (std::size_t got = io_block_size; got == io_block_size;) {
         got = std::fread(buffer.get(), 1, io_block_size, from);
@@ -192,12 +193,16 @@ bool encode_again(const run_input& input, const symbol_codes& codes, byte_sink& 
         return false;
     }
     symbol_counter recount;
-    const encode_result result = encode_text(codes, file, sink, nullptr, &recount);
+    const bool by_ranges = input.ranges.in_parallel();
+    errno = 0;
+    const encode_result result = by_ranges ? encode_file(codes, input.ranges, file, sink)
+                                           : encode_text(codes, file, sink, nullptr, &recount);
     if (result.status == coding_status::input_failed) {
         run.report.file_failed(input.name(), reason_of(errno));
         return false;
     }
-    if (!input.same_text(counts_of(recount), result.plain_bits / 8) || !input.unchanged(file)) {
+    if (result.status == coding_status::input_changed || !input.unchanged(file) ||
+        (!by_ranges && !input.same_text(counts_of(recount), result.plain_bits / 8))) {
         run.report.file_failed(input.name(), changed_input_reason);
         return false;
     }

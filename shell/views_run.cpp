@@ -5,7 +5,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,7 +12,6 @@
 #include "build_trace.h"
 #include "code_summary.h"
 #include "letter_tree_view.h"
-#include "parallel_coder.h"
 #include "run_context.h"
 #include "run_input.h"
 #include "tree_view.h"
@@ -41,30 +39,12 @@ int view_width(const run_settings& settings, std::FILE* console) {
     return default_view_width;
 }
 
-// Encodes the input once more into nothing, to measure it for the accounting. Reports and gives
-// nothing when the input could not be read again, or changed.
-std::optional<encode_result> measured_encoding(const run_input& input, const coded_text& coded,
-                                               const run_context& run) {
-    std::FILE* const file = input.rewound();
-    if (file == nullptr || !input.unchanged(file)) {
-        run.report.file_failed(input.name(),
-                               file == nullptr ? reason_of(errno) : changed_input_reason);
-        return std::nullopt;
-    }
-    counting_sink sink;
-    errno = 0;
-    encode_result measured = encode_file(coded.codes.view(), input.ranges, file, sink);
-    measured.coded_bits = sink.taken();
-    if (measured.status != coding_status::done) {
-        run.report.file_failed(input.name(), reason_of(errno));
-        return std::nullopt;
-    }
-    // The figures of a text that changed since it was counted would belong to no text.
-    if (!input.unchanged(file)) {
-        run.report.file_failed(input.name(), changed_input_reason);
-        return std::nullopt;
-    }
-    return measured;
+// The encoding of the input as the counts give it, without encoding it: the codes of the
+// counted symbols, and the space's for every character that counting skipped (code_table.h).
+// The counts are of the text as it stood when counted, which the counting pass checked.
+encode_result encoding_of(const run_input& input, const coded_text& coded) {
+    return {coding_status::done, 8 * input.size,
+            encoded_length(input.counts, input.size, coded.codes)};
 }
 
 #ifdef HUFFMAN_JSON_VIEW
@@ -113,11 +93,7 @@ int run_views(const run_settings& settings, const coder_description& program, te
     const build_record& record = recorder.record();
     std::optional<code_accounting> accounting;
     if (settings.summary || !settings.names_a_view()) {
-        const std::optional<encode_result> measured = measured_encoding(input, coded, run);
-        if (!measured) {
-            return EXIT_FAILURE;
-        }
-        accounting = accounting_of(coded.counts, coded.codes.view(), *measured);
+        accounting = accounting_of(coded.counts, coded.codes.view(), encoding_of(input, coded));
     }
 #ifdef HUFFMAN_JSON_VIEW
     if (settings.json) {

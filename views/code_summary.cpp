@@ -81,10 +81,10 @@ code_figures figures_of(const symbol_counts& counts, const symbol_codes& codes) 
 }
 
 code_accounting accounting_of(const symbol_counts& counts, const symbol_codes& codes,
-                              const encode_result& measured) {
+                              const encode_result& encoded) {
     code_accounting accounting;
-    accounting.characters_read = measured.plain_bits / 8;
-    accounting.encoded_bits = measured.coded_bits;
+    accounting.characters_read = encoded.plain_bits / 8;
+    accounting.encoded_bits = encoded.coded_bits;
     for (int position = 0; position < alphabet_size; ++position) {
         const std::int64_t count = counts.occurrence[position];
         accounting.symbols_counted += count;
@@ -93,7 +93,7 @@ code_accounting accounting_of(const symbol_counts& counts, const symbol_codes& c
         }
     }
     const std::uint64_t counted = static_cast<std::uint64_t>(accounting.symbols_counted);
-    // Fewer characters than symbols only when the text shrank between the passes.
+    // Fewer characters than symbols only from figures of two different texts.
     const std::uint64_t uncounted =
         accounting.characters_read > counted ? accounting.characters_read - counted : 0;
     if (const char* const space = codes.code[alphabet_position(space_symbol)]; space != nullptr) {

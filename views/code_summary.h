@@ -16,13 +16,10 @@
 // out of the encoded text altogether.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <span>
 
-#include "byte_sink.h"
 #include "encoded_file.h"
 #include "huffman_codes.h"
 #include "input_text.h"
@@ -53,29 +50,17 @@ struct code_accounting {
     std::uint64_t left_out = 0;            // encoded as nothing: the space has no code
     std::uint64_t counted_bits = 0;        // sum of count x code length
     std::optional<int> space_length;       // the length of the space's code, if it has one
-    std::uint64_t encoded_bits = 0;        // as measured by encoding the text
-    // Whether counted_bits + uncounted_as_space x space_length is encoded_bits, as it is unless
-    // the text changed between the passes.
+    std::uint64_t encoded_bits = 0;        // the encoded text's length
+    // Whether counted_bits + uncounted_as_space x space_length is encoded_bits: always, for the
+    // length that the counts give (encoded_length, code_table.h), and the tests hold that
+    // length to a real encoding's.
     bool balances() const;
 };
 
-// The accounting of a text with those counts and codes, which `measured` encoded.
+// The accounting of a text with those counts and codes, whose encoding is `encoded`: the
+// characters read and the encoded bits.
 code_accounting accounting_of(const symbol_counts& counts, const symbol_codes& codes,
-                              const encode_result& measured);
-
-// A sink that keeps only the number of bytes handed to it: the encoded text measured without
-// being stored.
-class counting_sink final : public byte_sink {
-  public:
-    bool take(std::span<const char> bytes) override {
-        taken_ += bytes.size();
-        return true;
-    }
-    std::uint64_t taken() const { return taken_; }
-
-  private:
-    std::atomic<std::uint64_t> taken_ = 0;
-};
+                              const encode_result& encoded);
 
 // Prints the accounting, the figures in the order of code_figures and the number of merges
 // that only the doubles ordered, one a line, "n/a" for a figure with no value, then the

@@ -225,6 +225,13 @@ std::string bits_place(std::uint64_t first, std::uint64_t last) {
 
 }  // namespace
 
+table_decoder::table_decoder(const std::vector<code_table_entry>& entries,
+                             std::uint64_t bits_before)
+    : table_decoder(entries) {
+    position_ = bits_before;
+    code_start_ = bits_before;
+}
+
 table_decoder::table_decoder(const std::vector<code_table_entry>& entries) {
     for (const code_table_entry& entry : entries) {
         std::size_t at = 0;

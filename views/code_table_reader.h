@@ -51,6 +51,9 @@ code_table_reading read_code_table(const std::string& text);
 class table_decoder {
   public:
     explicit table_decoder(const std::vector<code_table_entry>& entries);
+    // As if `bits_before` bits, ending where a code ends, had been taken already: the places it
+    // tells count from there. For a faster decoder that hands it the rest of the bits.
+    table_decoder(const std::vector<code_table_entry>& entries, std::uint64_t bits_before);
 
     // Decodes the next block of the bits, appending its symbols to `text` unless that is
     // nullptr. Returns false after a problem, here or before.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "block_stream.h"
 #include "code_decoder.h"
+#include "page_buffer.h"
 #include "pair_encoder.h"
 
 namespace huffman {
@@ -25,9 +27,18 @@ namespace huffman {
 namespace {
 
 // Pieces small enough that the codes of a whole piece fit in the room left, so that the loop
-// tests nothing but its end; a buffer that cannot take another piece is written out as a
-// part, once the unit's turn has come, and the unit goes on in the buffer emptied.
-static_assert(encoded_bound(encode_piece) <= unit_codes_size / 4);
+// tests nothing but its end; near a buffer's end the pieces shrink, and a buffer that cannot
+// take a piece of smallest_piece characters is written out, the unit going on in the buffer
+// emptied.
+static_assert(encoded_bound(encode_piece) <= unit_codes_size / 2);
+constexpr std::size_t smallest_piece = 256;
+
+// The most characters whose codes surely fit in `room` bytes.
+constexpr std::size_t pieces_within(std::size_t room) {
+    return room / pair_slot < 1 ? 0 : (room / pair_slot - 1) * 2;
+}
+static_assert(encoded_bound(pieces_within(encoded_bound(encode_piece))) <=
+              encoded_bound(encode_piece));
 
 std::uint64_t size_of(int descriptor, bool& regular) {
     struct stat status {};
@@ -85,9 +96,10 @@ void run_threads(int count, const Work& work) {
 // The buffers of all threads of a pass, `each` bytes per thread, in one allocation by the
 // calling thread: a thread that allocated its own would leave its allocator's arena resident
 // after the pass, adding to the run's peak memory for every thread.
+// Each thread's buffer begins on a page when `each` is a whole number of pages.
 template <class Byte>
-std::unique_ptr<Byte[]> buffers_for(int threads, std::size_t each) {
-    return std::make_unique_for_overwrite<Byte[]>(static_cast<std::size_t>(threads) * each);
+page_buffer<Byte> buffers_for(int threads, std::size_t each) {
+    return page_aligned<Byte>(static_cast<std::size_t>(threads) * each);
 }
 
 std::size_t range_count(std::uint64_t size, std::uint64_t range_size) {
@@ -124,51 +136,128 @@ std::array<std::uint64_t, 256> code_lengths(const symbol_codes& codes) {
     return lengths;
 }
 
-// The turn to write, passed from unit to unit in file order. Each unit waits at its own gate
-// (one of a ring), so that passing the turn concerns the one thread whose unit is next.
-struct write_gate {
-    static constexpr std::uint64_t no_unit = ~std::uint64_t{0};
-
-    std::atomic<std::uint64_t> open_for{no_unit};  // the unit whose turn it is, waiting here
-    std::atomic<bool> stop{false};                 // the writing has ended: no turn will come
-    std::mutex lock;                               // for a thread that sleeps until its turn
-    std::condition_variable changed;
+// A buffer of codes, filled by one encoding thread and written by it when its turn comes.
+struct code_buffer {
+    char* codes = nullptr;  // unit_codes_size bytes
+    std::size_t size = 0;   // the codes it holds
+    // Where they go: at `offset` of a sink that takes bytes at offsets; else after the codes of
+    // every earlier unit, and of every earlier part of their own unit.
+    std::uint64_t offset = 0;
+    std::uint64_t unit = 0;
+    std::uint32_t part = 0;
+    bool last_part = false;
 };
 
-// Waits until it is `unit`'s turn to write; false when the writing has ended instead. The
-// turn usually comes within the time of one write, so the thread first yields its core for
-// a while before it sleeps: waking a sleeping thread costs more than a write of a unit.
-bool wait_for_turn(write_gate& gate, std::uint64_t unit) {
-    for (int k = 0; k < turn_yields; ++k) {
-        if (gate.open_for.load(std::memory_order_acquire) == unit) {
-            return true;
-        }
-        if (gate.stop.load(std::memory_order_acquire)) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    std::unique_lock held(gate.lock);
-    gate.changed.wait(held, [&] { return gate.stop || gate.open_for == unit; });
-    return !gate.stop;
+// Lets the core's other work (a sibling thread of the core, the machine's other processes)
+// run while a thread waits a few microseconds.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
 }
 
-void open_gate(write_gate& gate, std::uint64_t unit) {
-    {
-        const std::lock_guard held(gate.lock);
-        gate.open_for.store(unit, std::memory_order_release);
+// The turn to write the codes. One thread writes at a time, as the kernel takes a file's lock
+// for each write and writers that wait for it spin; one writer copies as fast as the page cache
+// takes the codes. Each thread writes its own buffer, whose codes are still in its cache: the
+// kernel copied codes from another core's cache 30 to 40 % slower. Into a sink that takes
+// bytes at offsets any buffer may go next; into a stream, the next part in file order. A
+// thread waiting for its turn watches for it for about the time of one write (turn_watch),
+// since waking from sleep took longer than the turn itself on the machines measured, then
+// sleeps until the turn is passed on.
+class code_writer {
+  public:
+    code_writer(byte_sink& sink, bool by_offset) : sink_(sink), by_offset_(by_offset) {}
+
+    // Writes `buffer` when its turn comes. False once the writing has stopped, by a failed
+    // write here or elsewhere, or by stop.
+    bool write(const code_buffer& buffer);
+    // Stops the writing for `why`, unless it has stopped already; no thread waits any longer.
+    void stop(coding_status why);
+    coding_status status() const { return status_.load(); }
+
+  private:
+    // In file order, the parts of each unit follow each other: a unit has far fewer than 256.
+    static std::uint64_t order_of(const code_buffer& buffer) {
+        return buffer.unit << 8 | buffer.part;
     }
-    gate.changed.notify_all();
+    // Takes the turn of `buffer` if it has come; false when it has not.
+    bool take_turn(const code_buffer& buffer);
+    // Waits for the turn of `buffer` and takes it; false when the writing stopped instead.
+    bool wait_for_turn(const code_buffer& buffer);
+    void pass_turn(const code_buffer& buffer);
+
+    byte_sink& sink_;
+    const bool by_offset_;
+    std::atomic<bool> writing_{false};    // by offset: the turn is taken
+    std::atomic<std::uint64_t> next_{0};  // in file order: order_of the part to write next
+    std::atomic<coding_status> status_{coding_status::done};
+    std::atomic<int> sleeping_{0};
+    std::mutex lock_;  // for the threads that sleep until their turn
+    std::condition_variable passed_;
+};
+
+bool code_writer::take_turn(const code_buffer& buffer) {
+    if (!by_offset_) {
+        return next_.load() == order_of(buffer);
+    }
+    bool taken = false;
+    return writing_.compare_exchange_strong(taken, true);
 }
 
-void close_all(std::vector<write_gate>& gates) {
-    for (write_gate& gate : gates) {
-        {
-            const std::lock_guard held(gate.lock);
-            gate.stop.store(true, std::memory_order_release);
+bool code_writer::wait_for_turn(const code_buffer& buffer) {
+    const auto until = std::chrono::steady_clock::now() + turn_watch;
+    while (status_.load() == coding_status::done) {
+        for (int k = 0; k < 64; ++k) {
+            if (take_turn(buffer)) {
+                return status_.load() == coding_status::done;
+            }
+            relax();
         }
-        gate.changed.notify_all();
+        if (std::chrono::steady_clock::now() >= until) {
+            break;
+        }
     }
+    std::unique_lock held(lock_);
+    ++sleeping_;
+    bool mine = false;
+    passed_.wait(
+        held, [&] { return status_.load() != coding_status::done || (mine = take_turn(buffer)); });
+    --sleeping_;
+    return mine && status_.load() == coding_status::done;
+}
+
+void code_writer::pass_turn(const code_buffer& buffer) {
+    if (by_offset_) {
+        writing_.store(false);
+    } else {
+        next_.store(buffer.last_part ? (buffer.unit + 1) << 8 : order_of(buffer) + 1);
+    }
+    if (sleeping_.load() > 0) {
+        const std::lock_guard held(lock_);
+        passed_.notify_all();
+    }
+}
+
+bool code_writer::write(const code_buffer& buffer) {
+    if (!wait_for_turn(buffer)) {
+        return false;
+    }
+    const std::span<const char> codes(buffer.codes, buffer.size);
+    if (!(by_offset_ ? sink_.take_at(buffer.offset, codes) : sink_.take(codes))) {
+        stop(coding_status::output_failed);
+        return false;
+    }
+    pass_turn(buffer);
+    return true;
+}
+
+void code_writer::stop(coding_status why) {
+    coding_status none = coding_status::done;
+    status_.compare_exchange_strong(none, why);
+    const std::lock_guard held(lock_);
+    passed_.notify_all();
 }
 
 // One chunk of the encoded file between its speculative decoding and its printing. A slot
@@ -176,7 +265,7 @@ void close_all(std::vector<write_gate>& gates) {
 // thread wakes for a chunk that is not its own. It keeps the chunk's symbols, and of its code
 // characters only the head that the join re-decodes.
 struct chunk_slot {
-    std::unique_ptr<char[]> symbols;  // decoded_bound(chunk size) bytes
+    page_buffer<char> symbols;  // decoded_bound(chunk size) bytes
     std::size_t text_size = 0;
     std::size_t symbols_size = 0;
     decoder_state end_state = 0;  // where decoding from the root at the chunk's start ends
@@ -285,10 +374,13 @@ bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& co
     std::vector<symbol_counter> counters(range_count(size, shape.range_size));
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    const int threads = std::min<int>(shape.threads, static_cast<int>(counters.size()));
+    const int threads =
+        std::max(std::min<int>(shape.threads, static_cast<int>(counters.size())), 1);
     const auto buffers = buffers_for<unsigned char>(threads, thread_block_size);
+    std::vector<pair_counter> tallies(static_cast<std::size_t>(threads));
     run_threads(threads, [&](std::size_t thread) {
         unsigned char* const buffer = buffers.get() + thread * thread_block_size;
+        pair_counter& tally = tallies[thread];
         for (std::size_t range = next++; range < counters.size() && !failed; range = next++) {
             const std::uint64_t end = std::min(size, (range + 1) * shape.range_size);
             for (std::uint64_t at = range * shape.range_size; at < end;) {
@@ -302,13 +394,14 @@ bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& co
                 if (got <= 0) {
                     break;
                 }
-                count_block(counters[range],
+                tally.count(counters[range],
                             std::span<const unsigned char>(buffer, static_cast<std::size_t>(got)));
                 at += static_cast<std::uint64_t>(got);
                 if (meter != nullptr) {
                     meter->add(static_cast<std::uint64_t>(got));
                 }
             }
+            tally.settle(counters[range]);
         }
     });
     counts = merged(counters);
@@ -323,19 +416,21 @@ bool count_in_parallel(int input, const parallel_shape& shape, symbol_counts& co
 
 encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges& ranges, int input,
                                  byte_sink& output, progress_meter* meter) {
-    const encode_result input_failed{coding_status::input_failed, 8 * ranges.size, 0};
     bool regular = false;
     if (size_of(input, regular) != ranges.size || !regular) {
-        return input_failed;
+        return {coding_status::input_changed, 8 * ranges.size, 0};
     }
     const std::unique_ptr<const pair_codes> table = codes_by_pair(codes);
     const std::array<std::uint64_t, 256> lengths = code_lengths(codes);
     const std::size_t count = ranges.histograms.size();
-    std::vector<std::uint64_t> expected(count, 0);  // the code characters of each range
+    // The code characters of each range, and where they begin in the encoded file.
+    std::vector<std::uint64_t> expected(count, 0);
+    std::vector<std::uint64_t> offsets(count + 1, 0);
     for (std::size_t range = 0; range < count; ++range) {
         for (std::size_t value = 0; value < 256; ++value) {
             expected[range] += ranges.histograms[range][value] * lengths[value];
         }
+        offsets[range + 1] = offsets[range] + expected[range];
     }
     // Units cut each range from its start; the last unit of a range may be shorter.
     const std::uint64_t range_size = ranges.shape.range_size;
@@ -344,99 +439,154 @@ encode_result encode_in_parallel(const symbol_codes& codes, const counted_ranges
     const std::uint64_t last_range = count == 0 ? 0 : ranges.size - (count - 1) * range_size;
     const std::uint64_t units =
         count == 0 ? 0 : (count - 1) * units_per_range + (last_range + unit_size - 1) / unit_size;
-    const auto unit_range = [&](std::uint64_t unit) { return unit / units_per_range; };
+    const auto unit_range = [&](std::uint64_t unit) {
+        return static_cast<std::size_t>(unit / units_per_range);
+    };
     const auto unit_begin = [&](std::uint64_t unit) {
         return unit_range(unit) * range_size + unit % units_per_range * unit_size;
     };
-    const auto unit_end = [&](std::uint64_t unit) {
-        return std::min(
-            {unit_begin(unit) + unit_size, (unit_range(unit) + 1) * range_size, ranges.size});
+    const auto range_end = [&](std::size_t range) {
+        return std::min<std::uint64_t>((range + 1) * range_size, ranges.size);
+    };
+    const auto units_of = [&](std::size_t range) {
+        return range + 1 < count ? units_per_range : units - range * units_per_range;
     };
 
-    const int workers = static_cast<int>(std::min<std::uint64_t>(
-        {static_cast<std::uint64_t>(encoding_workers(ranges.shape.threads)), units}));
+    // Into a new file, which takes bytes at offsets, each thread encodes whole ranges and its
+    // codes go where the counts put them; into a stream, the threads take units in file order.
+    const bool by_offset = output.takes_at_offsets();
+    const std::uint64_t tasks = by_offset ? count : units;
+    const int wanted =
+        by_offset ? placing_workers(ranges.shape.threads) : encoding_workers(ranges.shape.threads);
+    const int workers = static_cast<int>(std::clamp<std::uint64_t>(
+        static_cast<std::uint64_t>(wanted), 1, std::max<std::uint64_t>(tasks, 1)));
     const auto texts = buffers_for<unsigned char>(workers, encode_unit_size);
     const auto buffers = buffers_for<char>(workers, unit_codes_size);
-    std::vector<write_gate> gates(static_cast<std::size_t>(std::max(workers, 1)));
-    if (units > 0) {
-        open_gate(gates[0], 0);
-    }
+    code_writer writer(output, by_offset);
+    std::atomic<int> read_error{0};
+    // Writing in file order: the codes written for each range, and its units encoded.
+    const auto written = std::make_unique<std::atomic<std::uint64_t>[]>(count);
+    const auto units_done = std::make_unique<std::atomic<std::uint64_t>[]>(count);
 
-    // What the thread whose turn it is writes; no other thread touches it meanwhile.
-    std::atomic<coding_status> status{coding_status::done};
-    std::uint64_t written = 0;
-    std::uint64_t range_written = 0;
-    const auto fail = [&](coding_status why) {
-        coding_status none = coding_status::done;
-        status.compare_exchange_strong(none, why);
-        close_all(gates);
+    // Reads the unit into `text` and encodes it into `buffer`, handing each buffer that cannot
+    // take another piece to `full`, which writes it and empties it, or gives false to stop.
+    const auto encode_unit = [&](std::uint64_t unit, unsigned char* text, code_buffer& buffer,
+                                 const auto& full) {
+        const std::uint64_t begin = unit_begin(unit);
+        const std::uint64_t end = std::min(begin + unit_size, range_end(unit_range(unit)));
+        const auto length = static_cast<std::size_t>(end - begin);
+        const std::int64_t got = read_at(input, text, length, begin);
+        if (got != static_cast<std::int64_t>(length)) {
+            // A failed read, or a file cut shorter since it was counted.
+            read_error = got < 0 ? errno : 0;
+            writer.stop(got < 0 ? coding_status::input_failed : coding_status::input_changed);
+            return false;
+        }
+        for (std::size_t start = 0; start < length;) {
+            std::size_t size = std::min(encode_piece, length - start);
+            if (encoded_bound(size) > unit_codes_size - buffer.size) {
+                // A smaller piece, as long as the room takes one worth a call; then the buffer
+                // is written.
+                size = std::min(size, pieces_within(unit_codes_size - buffer.size));
+                if (size < smallest_piece) {
+                    if (!full(buffer)) {
+                        return false;
+                    }
+                    size = std::min(encode_piece, length - start);
+                }
+            }
+            char* const at = buffer.codes + buffer.size;
+            buffer.size +=
+                static_cast<std::size_t>(encode_block({text + start, size}, *table, at) - at);
+            start += size;
+        }
+        if (meter != nullptr) {
+            meter->add(length);
+        }
+        return true;
     };
-    // Writes a part of `range`'s codes, never past what its counts promise.
-    const auto write_part = [&](std::span<const char> part, std::size_t range) {
-        if (range_written + part.size() > expected[range]) {
-            fail(coding_status::input_failed);
+
+    // A range into the file at its offset, never past what its counts promise.
+    const auto encode_range = [&](code_buffer& buffer, unsigned char* text, std::size_t range) {
+        const std::uint64_t limit = offsets[range + 1];
+        buffer.offset = offsets[range];
+        buffer.size = 0;
+        const auto full = [&](code_buffer& filled) {
+            if (filled.offset + filled.size > limit) {
+                writer.stop(coding_status::input_changed);
+                return false;
+            }
+            if (!writer.write(filled)) {
+                return false;
+            }
+            filled.offset += filled.size;
+            filled.size = 0;
+            return true;
+        };
+        const std::uint64_t first = range * units_per_range;
+        for (std::uint64_t unit = first; unit < first + units_of(range); ++unit) {
+            if (!encode_unit(unit, text, buffer, full)) {
+                return false;
+            }
+        }
+        if (buffer.offset + buffer.size != limit) {
+            writer.stop(coding_status::input_changed);
             return false;
         }
-        if (!output.take(part)) {
-            fail(coding_status::output_failed);
+        return buffer.size == 0 || writer.write(buffer);
+    };
+
+    // A unit in file order, its codes in parts when they overflow the buffer; the range checked
+    // against its counts as each part is written, and once all of its units are.
+    const auto encode_in_order = [&](code_buffer& buffer, unsigned char* text, std::uint64_t unit) {
+        const std::size_t range = unit_range(unit);
+        const auto write_part = [&](code_buffer& filled, bool last) {
+            filled.last_part = last;
+            if (written[range].fetch_add(filled.size) + filled.size > expected[range]) {
+                writer.stop(coding_status::input_changed);
+                return false;
+            }
+            return writer.write(filled);
+        };
+        buffer.unit = unit;
+        buffer.part = 0;
+        buffer.size = 0;
+        const auto full = [&](code_buffer& filled) {
+            if (!write_part(filled, false)) {
+                return false;
+            }
+            ++filled.part;
+            filled.size = 0;
+            return true;
+        };
+        if (!encode_unit(unit, text, buffer, full) || !write_part(buffer, true)) {
             return false;
         }
-        range_written += part.size();
-        written += part.size();
+        if (units_done[range].fetch_add(1) + 1 == units_of(range) &&
+            written[range].load() != expected[range]) {
+            writer.stop(coding_status::input_changed);
+            return false;
+        }
         return true;
     };
 
     std::atomic<std::uint64_t> next{0};
-    run_threads(workers, [&](std::size_t worker) {
-        unsigned char* const text = texts.get() + worker * encode_unit_size;
-        char* const coded = buffers.get() + worker * unit_codes_size;
-        for (std::uint64_t unit = next++; unit < units; unit = next++) {
-            const std::uint64_t begin = unit_begin(unit);
-            const std::uint64_t end = unit_end(unit);
-            const std::size_t range = static_cast<std::size_t>(unit_range(unit));
-            write_gate& gate = gates[unit % gates.size()];
-            if (read_at(input, text, static_cast<std::size_t>(end - begin), begin) !=
-                static_cast<std::int64_t>(end - begin)) {
-                fail(coding_status::input_failed);  // a failed read, or a file cut shorter
+    run_threads(workers, [&](std::size_t index) {
+        code_buffer buffer;
+        buffer.codes = buffers.get() + index * unit_codes_size;
+        unsigned char* const text = texts.get() + index * encode_unit_size;
+        for (std::uint64_t task = next++; task < tasks; task = next++) {
+            if (!(by_offset ? encode_range(buffer, text, static_cast<std::size_t>(task))
+                            : encode_in_order(buffer, text, task))) {
                 return;
             }
-            // The codes go out when the unit's turn comes, or before, in parts, when they
-            // fill the buffer; the turn is then held until the unit is done.
-            const std::span<const unsigned char> block(text, static_cast<std::size_t>(end - begin));
-            std::size_t used = 0;
-            bool holds_turn = false;
-            for (std::size_t start = 0; start < block.size(); start += encode_piece) {
-                if (unit_codes_size - used < encoded_bound(encode_piece)) {
-                    if (!(holds_turn || wait_for_turn(gate, unit)) ||
-                        !write_part({coded, used}, range)) {
-                        return;
-                    }
-                    holds_turn = true;
-                    used = 0;
-                }
-                const std::span<const unsigned char> piece =
-                    block.subspan(start, std::min(encode_piece, block.size() - start));
-                used += static_cast<std::size_t>(encode_block(piece, *table, coded + used) -
-                                                 (coded + used));
-            }
-            if (!(holds_turn || wait_for_turn(gate, unit)) || !write_part({coded, used}, range)) {
-                return;
-            }
-            if (end == std::min(ranges.size, (range + 1) * range_size)) {
-                if (range_written != expected[range]) {
-                    fail(coding_status::input_failed);
-                    return;
-                }
-                range_written = 0;
-            }
-            if (meter != nullptr) {
-                meter->add(end - begin);
-            }
-            open_gate(gates[(unit + 1) % gates.size()], unit + 1);
         }
     });
-    const coding_status outcome = status.load();
-    return {outcome, 8 * ranges.size, outcome == coding_status::done ? written : 0};
+    const coding_status outcome = writer.status();
+    if (outcome == coding_status::input_failed) {
+        errno = read_error;
+    }
+    return {outcome, 8 * ranges.size, outcome == coding_status::done ? offsets[count] : 0};
 }
 
 bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const parallel_shape& shape,
@@ -454,7 +604,7 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
     std::vector<chunk_slot> slots(
         std::max<std::size_t>(1, std::min(chunks, workers * slots_per_thread)));
     for (chunk_slot& slot : slots) {
-        slot.symbols = std::make_unique_for_overwrite<char[]>(decoded_bound(chunk_size));
+        slot.symbols = page_aligned<char>(decoded_bound(chunk_size));
     }
     for (std::size_t k = 0; k < slots.size(); ++k) {
         slots[k].free_for = k;
@@ -487,8 +637,8 @@ bool decode_in_parallel(const huffman_node* huffman_root, int encoded, const par
     };
     std::vector<std::jthread> threads = start_threads(0, static_cast<int>(workers), work);
     unsigned char* const text = texts.get() + workers * thread_block_size;
-    const auto scratch = std::make_unique_for_overwrite<char[]>(
-        decoded_bound(std::max(thread_block_size, sync_steps * sync_step)));
+    const auto scratch =
+        page_aligned<char>(decoded_bound(std::max(thread_block_size, sync_steps * sync_step)));
     bool read = true;
     decoder_state state = 0;
     for (std::size_t chunk = 0; chunk < chunks && read; ++chunk) {
@@ -532,9 +682,8 @@ bool count_file(std::FILE* input, int threads, symbol_counts& counts, counted_ra
     bool regular = false;
     const int descriptor = fileno(input);
     const std::uint64_t size = descriptor < 0 ? 0 : size_of(descriptor, regular);
-    const parallel_shape shape = counting_shape(size, threads);
-    if (regular && shape.threads > 1) {
-        return count_in_parallel(descriptor, shape, counts, ranges, meter);
+    if (regular) {
+        return count_in_parallel(descriptor, counting_shape(size, threads), counts, ranges, meter);
     }
     return count_symbols(input, counts, meter);
 }

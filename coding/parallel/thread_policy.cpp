@@ -31,9 +31,15 @@ parallel_shape shape_for(std::uint64_t size, int threads) {
 }
 
 parallel_shape counting_shape(std::uint64_t size, int requested) {
-    return requested == 1 ? parallel_shape{1, std::max<std::uint64_t>(size, 1)}
-                          : shape_for(size, usable_threads(requested));
+    if (requested != 1) {
+        return shape_for(size, usable_threads(requested));
+    }
+    const std::uint64_t fewest = (size + most_ranges - 1) / most_ranges;
+    const std::uint64_t range = (fewest + range_alignment - 1) / range_alignment * range_alignment;
+    return {1, std::max(range, one_thread_range_size)};
 }
+
+int placing_workers(int threads) { return std::clamp(threads, 1, most_placing_workers); }
 
 int encoding_workers(int threads) { return std::clamp(threads, 1, most_encoding_workers); }
 

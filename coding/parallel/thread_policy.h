@@ -7,6 +7,7 @@
 // results; these are the sizes that are fast on the machines the programs are measured on.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,12 @@ constexpr std::uint64_t least_range_size = std::uint64_t{1} << 20;
 // A few ranges per thread, so that a thread slowed by the machine's other work delays the pass
 // by a small range only.
 constexpr int ranges_per_thread = 4;
+// One thread reads ranges too: the encoding pass holds each range to the code length that its
+// counts promise, which tells a changed input without counting it a second time. Ranges of
+// this size, or larger where a file would hold more than most_ranges of them, so that their
+// histograms (2 KiB each) stay within a few MiB.
+constexpr std::uint64_t one_thread_range_size = std::uint64_t{4} << 20;
+constexpr std::uint64_t most_ranges = 1024;
 // Ranges begin on whole pages, which pread copies fastest.
 constexpr std::uint64_t range_alignment = std::uint64_t{64} << 10;
 
@@ -34,18 +41,23 @@ constexpr std::uint64_t range_alignment = std::uint64_t{64} << 10;
 constexpr std::size_t thread_block_size = std::size_t{64} << 10;
 
 // The encoding threads take the input in units of this size, each read with one pread and
-// encoded into the thread's own buffer of unit_codes_size, and write the codes of their units in
-// file order, passing the turn to write from unit to unit: the file sees one writer at a time,
-// so no thread waits on the file's lock, and the codes that the kernel copies are still in the
-// writing thread's cache. The codes of a unit of English text fill about half the buffer.
+// encoded into the thread's buffer of unit_codes_size, which the thread writes out itself when
+// it is full, so that the codes the kernel copies are still in the writing thread's cache. Into
+// a new file each thread encodes whole ranges, its buffers written where the counts put them;
+// into a stream the threads take units in file order, written in that order. The codes of a
+// unit of English text fill about half a buffer.
 constexpr std::size_t encode_unit_size = std::size_t{64} << 10;
 constexpr std::size_t unit_codes_size = std::size_t{512} << 10;
-// One thread at a time writes, as fast as the kernel copies the codes into the page cache; a
-// few threads encoding meanwhile keep the writing going, and more of them would only wait for
-// their turn.
+// One thread writes at a time, the kernel copying the codes into the page cache about as fast
+// as a thread encodes them: into a new file two threads keep the writing going, one encoding
+// while the other writes (three measured slower, waiting for each other); into a stream, whose
+// turns come in file order, a few more.
+constexpr int most_placing_workers = 2;
 constexpr int most_encoding_workers = 4;
-// How many times a thread yields its core, waiting for its turn to write, before it sleeps.
-constexpr int turn_yields = 2000;
+// A thread whose turn to write has not come watches for it this long, about the time of one
+// write, before it sleeps: waking a sleeping thread took longer than that on the machines
+// measured, and the writing would wait meanwhile.
+constexpr std::chrono::microseconds turn_watch{200};
 
 // Each decoding thread holds two chunks with their symbols: one being printed, one decoded.
 constexpr int slots_per_thread = 2;
@@ -80,11 +92,13 @@ int usable_threads(int requested);
 // least_range_size, ranges_per_thread per thread. One thread when the file holds one range.
 parallel_shape shape_for(std::uint64_t size, int threads);
 
-// The shape of the counting pass over a file of `size` bytes with -j `requested`; a shape of
-// one thread means the sequential pass. The encoding pass reads the ranges counted.
+// The shape of the counting pass over a file of `size` bytes with -j `requested`: for one
+// thread, ranges of one_thread_range_size. The encoding pass reads the ranges counted.
 parallel_shape counting_shape(std::uint64_t size, int requested);
 
-// The encoding threads for a pass counted with `threads` threads.
+// The encoding threads for a pass counted with `threads` threads: into a new file, and into a
+// stream.
+int placing_workers(int threads);
 int encoding_workers(int threads);
 
 // The shape of the decoding pass over an encoded file of `size` bytes with -j `requested`: as

@@ -86,7 +86,9 @@ std::vector<std::pair<const char*, std::string>> texts() {
     };
 }
 
-const parallel_shape shapes[] = {{2, 1}, {3, 7}, {8, 64}, {2, 4096}, {3, 1 << 20}};
+// Several threads, and one thread on ranges, as a run of -j 1 counts and encodes.
+const parallel_shape shapes[] = {{2, 1},       {3, 7}, {8, 64},  {2, 4096},
+                                 {3, 1 << 20}, {1, 7}, {1, 4096}};
 
 TEST(parallel_coder, counts_as_the_sequential_pass_whatever_the_ranges) {
     for (const auto& [name, text] : texts()) {
@@ -128,13 +130,17 @@ TEST(parallel_coder, encodes_and_decodes_as_the_sequential_passes) {
                 symbol_counts parallel_counts;
                 counted_ranges ranges;
                 ASSERT_TRUE(count_in_parallel(input.descriptor(), shape, parallel_counts, ranges));
-                string_sink output;
-                const encode_result result =
-                    encode_in_parallel(codes, ranges, input.descriptor(), output);
-                ASSERT_EQ(result.status, coding_status::done) << name;
-                EXPECT_EQ(result.plain_bits, 8 * text.size()) << name;
-                EXPECT_EQ(result.coded_bits, encoded.size()) << name;
-                EXPECT_EQ(output.text(), encoded) << name << " by " << shape.range_size;
+                // Into a stream, in file order, and into a new file, at offsets.
+                for (const bool at_offsets : {false, true}) {
+                    string_sink output(at_offsets);
+                    const encode_result result =
+                        encode_in_parallel(codes, ranges, input.descriptor(), output);
+                    ASSERT_EQ(result.status, coding_status::done) << name;
+                    EXPECT_EQ(result.plain_bits, 8 * text.size()) << name;
+                    EXPECT_EQ(result.coded_bits, encoded.size()) << name;
+                    EXPECT_EQ(output.text(), encoded)
+                        << name << " by " << shape.range_size << (at_offsets ? " at offsets" : "");
+                }
                 EXPECT_EQ(decoded_in_parallel(encoded, root.get(), shape), decoded)
                     << name << " by " << shape.range_size;
             }
@@ -142,39 +148,34 @@ TEST(parallel_coder, encodes_and_decodes_as_the_sequential_passes) {
     }
 }
 
-TEST(parallel_coder, an_input_that_no_longer_matches_its_counts_fails_as_input) {
+TEST(parallel_coder, an_input_that_no_longer_matches_its_counts_fails_as_changed) {
     const huffman_tree root = tree_of(worked_example_leaves());
     std::map<char, std::string> store;
     const symbol_codes codes = codes_from(root.get(), store);
     const memory_file counted("eat tea ate");
-    symbol_counts counts;
-    counted_ranges ranges;
-    ASSERT_TRUE(count_in_parallel(counted.descriptor(), {2, 4}, counts, ranges));
-    for (const std::string changed : {"eat tea at", "eat tea atee", "eee eee eee"}) {
-        const memory_file input(changed);
-        string_sink output;
-        EXPECT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), output).status,
-                  coding_status::input_failed)
-            << changed;
+    // On several threads, and on one, as -j 1 reads its ranges.
+    for (const parallel_shape shape : {parallel_shape{2, 4}, parallel_shape{1, 4}}) {
+        symbol_counts counts;
+        counted_ranges ranges;
+        ASSERT_TRUE(count_in_parallel(counted.descriptor(), shape, counts, ranges));
+        // Shorter, longer, and of the same length with the same letters of each range's
+        // length but a code length of its own.
+        for (const std::string changed : {"eat tea at", "eat tea atee", "eee eee eee"}) {
+            for (const bool at_offsets : {false, true}) {
+                const memory_file input(changed);
+                string_sink output(at_offsets);
+                EXPECT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), output).status,
+                          coding_status::input_changed)
+                    << changed << (at_offsets ? " at offsets" : " in order") << " on "
+                    << shape.threads;
+            }
+        }
     }
 }
 
 TEST(parallel_coder, decodes_files_the_encoder_did_not_write_as_the_sequential_pass) {
     std::mt19937 random(5);
-    std::vector<huffman_tree> trees;
-    trees.emplace_back(nullptr);             // no tree: nothing ever decodes
-    trees.push_back(tree_of({{'K', 1.0}}));  // one leaf: no code ever completes
-    // Eight leaves of one weight: every code is 3 characters long, so a chunk that starts
-    // between two codes never falls into step and is decoded again from the true state.
-    trees.push_back(
-        tree_of({{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 1}, {'F', 1}, {'G', 1}, {'H', 1}}));
-    for (int k = 0; k < 5; ++k) {
-        std::vector<std::pair<char, double>> leaves;
-        for (const char letter : alphabet()) {
-            leaves.emplace_back(letter, static_cast<double>(random() % 1000));
-        }
-        trees.push_back(tree_of(leaves));
-    }
+    const std::vector<huffman_tree> trees = decoding_trees(random, 5);
     const std::string kinds[] = {"01", "0001", "01\n", "0111x"};
     for (const huffman_tree& root : trees) {
         for (const std::string& kind : kinds) {
@@ -211,42 +212,51 @@ TEST(parallel_coder, a_failed_read_fails_the_pass) {
 
 // A sink that takes bytes in order and fails once it would hold more than `room`, as a full
 // disk does; it keeps what it took and counts the calls made after it failed.
+// With `at_offsets`, it takes bytes at offsets, as a new file does, and fails once it would
+// hold more than `room` in all.
 class full_sink final : public byte_sink {
   public:
-    explicit full_sink(std::size_t room) : room_(room) {}
-    bool take(std::span<const char> bytes) override {
-        if (failed_ || text_.size() + bytes.size() > room_) {
+    full_sink(std::size_t room, bool at_offsets) : room_(room), at_offsets_(at_offsets) {}
+    bool take(std::span<const char> bytes) override { return take_at(taken_, bytes); }
+    bool takes_at_offsets() const override { return at_offsets_; }
+    bool take_at(std::uint64_t offset, std::span<const char> bytes) override {
+        if (failed_ || taken_ + bytes.size() > room_) {
             calls_after_failure_ += failed_ ? 1 : 0;
             failed_ = true;
             return false;
         }
-        text_.append(bytes.data(), bytes.size());
+        pieces_.emplace_back(offset, std::string(bytes.data(), bytes.size()));
+        taken_ += bytes.size();
         return true;
     }
-    const std::string& text() const { return text_; }
+    // Whether every piece taken is the part of `whole` at its offset, and they cover it when
+    // `all`.
+    bool holds_parts_of(const std::string& whole, bool all) const {
+        for (const auto& [offset, piece] : pieces_) {
+            if (whole.compare(offset, piece.size(), piece) != 0) {
+                return false;
+            }
+        }
+        return !all || taken_ == whole.size();
+    }
     int calls_after_failure() const { return calls_after_failure_; }
+    // The end of the piece that reaches farthest.
+    std::uint64_t farthest() const {
+        std::uint64_t end = 0;
+        for (const auto& [offset, piece] : pieces_) {
+            end = std::max<std::uint64_t>(end, offset + piece.size());
+        }
+        return end;
+    }
 
   private:
     std::size_t room_;
-    std::string text_;
+    bool at_offsets_;
+    std::vector<std::pair<std::uint64_t, std::string>> pieces_;
+    std::uint64_t taken_ = 0;
     bool failed_ = false;
     int calls_after_failure_ = 0;
 };
-
-// A tree whose space is the deepest leaf, 26 characters down: weights that grow as the
-// Fibonacci numbers make every merge take the newest parent and the next leaf.
-huffman_tree tree_with_a_long_space() {
-    std::vector<std::pair<char, double>> leaves;
-    double previous = 1;
-    double weight = 1;
-    for (const char symbol : alphabet()) {
-        leaves.emplace_back(symbol, weight);
-        const double next = previous + weight;
-        previous = weight;
-        weight = next;
-    }
-    return tree_of(leaves);
-}
 
 // A long-coded space, then 3 MiB of full stops, which encode as the space: the codes of one
 // input unit fill several of the writer's slots, and a code of 26 characters straddles
@@ -267,15 +277,20 @@ TEST(parallel_coder, long_codes_on_every_character_cross_every_boundary) {
     spaces.replace(stops + 1, 3, "AB\n");
     ASSERT_TRUE(decoded == spaces);
     const memory_file input(text);
-    for (const parallel_shape shape : {parallel_shape{2, 1 << 20}, parallel_shape{5, 300001}}) {
+    for (const parallel_shape shape :
+         {parallel_shape{2, 1 << 20}, parallel_shape{5, 300001}, parallel_shape{1, 300001}}) {
         symbol_counts counts;
         counted_ranges ranges;
         ASSERT_TRUE(count_in_parallel(input.descriptor(), shape, counts, ranges));
-        string_sink output;
-        const encode_result result = encode_in_parallel(codes, ranges, input.descriptor(), output);
-        ASSERT_EQ(result.status, coding_status::done);
-        EXPECT_EQ(result.coded_bits, encoded.size());
-        EXPECT_TRUE(output.text() == encoded) << "by " << shape.range_size;
+        for (const bool at_offsets : {false, true}) {
+            string_sink output(at_offsets);
+            const encode_result result =
+                encode_in_parallel(codes, ranges, input.descriptor(), output);
+            ASSERT_EQ(result.status, coding_status::done);
+            EXPECT_EQ(result.coded_bits, encoded.size());
+            EXPECT_TRUE(output.text() == encoded)
+                << "by " << shape.range_size << (at_offsets ? " at offsets" : "");
+        }
     }
     // Chunks of a few code lengths and a bit, and chunks of the size the programs take.
     for (const parallel_shape shape :
@@ -297,18 +312,45 @@ TEST(parallel_coder, a_sink_that_fails_stops_the_writer) {
     symbol_counts counts;
     counted_ranges ranges;
     ASSERT_TRUE(count_in_parallel(input.descriptor(), {4, 1 << 16}, counts, ranges));
-    for (const std::size_t room : {std::size_t{0}, std::size_t{100000}, encoded.size() - 1}) {
-        full_sink output(room);
-        const encode_result result = encode_in_parallel(codes, ranges, input.descriptor(), output);
-        EXPECT_EQ(result.status, coding_status::output_failed) << room;
-        EXPECT_EQ(result.coded_bits, 0U) << room;
-        EXPECT_EQ(output.calls_after_failure(), 0) << room;
-        EXPECT_EQ(output.text(), encoded.substr(0, output.text().size())) << room;
+    for (const bool at_offsets : {false, true}) {
+        for (const std::size_t room : {std::size_t{0}, std::size_t{100000}, encoded.size() - 1}) {
+            full_sink output(room, at_offsets);
+            const encode_result result =
+                encode_in_parallel(codes, ranges, input.descriptor(), output);
+            EXPECT_EQ(result.status, coding_status::output_failed) << room;
+            EXPECT_EQ(result.coded_bits, 0U) << room;
+            EXPECT_EQ(output.calls_after_failure(), 0) << room;
+            EXPECT_TRUE(output.holds_parts_of(encoded, false)) << room;
+        }
+        full_sink roomy(encoded.size(), at_offsets);
+        EXPECT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), roomy).status,
+                  coding_status::done);
+        EXPECT_TRUE(roomy.holds_parts_of(encoded, true));
     }
-    full_sink roomy(encoded.size());
-    EXPECT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), roomy).status,
-              coding_status::done);
-    EXPECT_TRUE(roomy.text() == encoded);
+}
+
+// A text rewritten, at its length, into one whose codes are far longer: the writing stops at
+// the first buffer past what the range's counts promise, and nothing goes past the length that
+// the counts give the whole encoding, on several threads and on one.
+TEST(parallel_coder, a_changed_input_is_never_written_past_what_its_counts_promise) {
+    const huffman_tree root = tree_with_a_long_space();
+    std::map<char, std::string> store;
+    const symbol_codes codes = codes_from(root.get(), store);
+    const std::string text(std::size_t{2} << 20, 'z');
+    const std::size_t promised = encode_one_by_one(text, codes).size();
+    const memory_file counted(text);
+    const memory_file changed(std::string(text.size(), '.'));  // each the space's 26 characters
+    for (const parallel_shape shape : {parallel_shape{2, 1 << 20}, parallel_shape{1, 1 << 20}}) {
+        symbol_counts counts;
+        counted_ranges ranges;
+        ASSERT_TRUE(count_in_parallel(counted.descriptor(), shape, counts, ranges));
+        for (const bool at_offsets : {false, true}) {
+            full_sink output(std::size_t{1} << 30, at_offsets);
+            EXPECT_EQ(encode_in_parallel(codes, ranges, changed.descriptor(), output).status,
+                      coding_status::input_changed);
+            EXPECT_LE(output.farthest(), promised) << shape.threads << at_offsets;
+        }
+    }
 }
 
 }  // namespace
