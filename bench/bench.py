@@ -53,6 +53,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import textwrap
 import time
 
 MIB = 1 << 20
@@ -87,6 +88,11 @@ OVER_UNCACHED = "answer 1 over an uncached older file"
 VIEWS = ("--summary", "--json", "--trace")
 DECODE_WITH = "--decode-with"
 ROWS = (ANSWER_1, ANSWER_2, OVER_OLDER, OVER_UNCACHED, *VIEWS, DECODE_WITH)  # in the tables
+# What each floor is for, in the floors' table, short enough for its rows to keep within a page
+# of 100 columns.
+FLOOR_FOR = {ANSWER_1: "answer 1", ANSWER_2: "answer 2", OVER_OLDER: "older file",
+             OVER_UNCACHED: "uncached older"}
+PAGE_WIDTH = 100
 
 
 class DiskLow(Exception):
@@ -495,11 +501,16 @@ def load_line(load, cores):
 
 
 def spread(sample):
-    return f"{sample.spread[0]:.3f} to {sample.spread[1]:.3f}"
+    return f"{sample.spread[0]:.3f}-{sample.spread[1]:.3f}"
+
+
+def paragraph(text):
+    """Prose of the report, wrapped as the rest of the documentation is."""
+    print(textwrap.fill(text, PAGE_WIDTH, break_on_hyphens=False) + "\n")
 
 
 def print_commands(measured, cores):
-    print("| command | program | -j | wall s | lowest to highest | CPU s | peak RSS MiB |")
+    print("| command | program | -j | wall s | lowest-highest | CPU s | peak RSS MiB |")
     print("|---|---|---|---|---|---|---|")
     keys = [k for k in measured.medians if not k[0].startswith("floor")]
     peers = ("zstd", "pigz")
@@ -513,16 +524,16 @@ def print_commands(measured, cores):
 
 
 def print_floors(measured, cores):
-    print("| floor | threads | for | wall s | lowest to highest | CPU s | sized | counted "
-          "| written | placed | read back | peak RSS MiB |")
+    print("| floor | threads | for | wall s | lowest-highest | CPU s | sized | count | write "
+          "| place | read | RSS MiB |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     keys = [k for k in measured.medians if k[0].startswith("floor")]
     for key in sorted(keys, key=lambda k: (ROWS.index(k[1]), k[2], k[0])):
         who, what, threads = key
         sample = measured.medians[key]
-        stages = " | ".join(f"{sample.stages.get(name, 0):.3f}"
+        stages = " | ".join(f"{sample.stages.get(name, 0):.2f}"
                             for name in ("sized", "counted", "written", "placed", "read"))
-        print(f"| {who[len('floor '):]} | {threads} | {what} | {sample.wall:.3f} "
+        print(f"| {who[len('floor '):]} | {threads} | {FLOOR_FOR[what]} | {sample.wall:.3f} "
               f"| {spread(sample)} | {sample.cpu:.2f} | {stages} | {measured.rss[key]:.1f} |")
     print()
 
@@ -535,80 +546,73 @@ def faster_floor(medians, what, threads):
 
 
 class Targets:
-    """The rows of the targets, each with its limit and its verdict."""
+    """The rows of the targets, each with its limit and its verdict, in tables by size."""
 
     def __init__(self, cores):
         self.cores = cores
         self.rows = []
 
-    def add(self, size, target, who, value, limit, shown, loaded, unit="x"):
-        """A row of the target `value` <= `limit`; `shown` is what the ratio is made of."""
+    def add(self, size, target, who, against, value, limit, loaded, unit="x"):
+        """A row of the target `value` <= `limit`; `against` is what the ratio is taken
+        against."""
         if limit is None:
             verdict = "no target"
         elif loaded:
-            verdict = "not shown on a loaded machine"
+            verdict = "not shown"
         else:
-            verdict = "met" if value <= limit else "not met"
+            verdict = "met" if value <= limit else "NOT met"
         figure = (lambda x: f"{x:.2f}x") if unit == "x" else (lambda x: f"{x:.1f} {unit}")
-        measured = f"{figure(value)} ({shown})" if shown else figure(value)
-        bound = "none" if limit is None else f"at most {figure(limit)}"
-        self.rows.append((size, target, who, bound, measured, verdict))
+        bound = "none" if limit is None else figure(limit)
+        self.rows.append((size, target, who, against, bound, figure(value), verdict))
 
     def of_size(self, measured, names):
         m, cores, load = measured.medians, self.cores, measured.load
         all_loaded = load.loaded_for(cores, cores)
         one_loaded = load.loaded_for(1, cores)
         size = f"{measured.size} MiB"
+
+        def floor(what, threads):
+            floor_s, kind = faster_floor(m, what, threads)
+            return floor_s, f"{kind} {threads}: {floor_s:.3f} s"
+
         for name in names:
             wall = lambda what, count: m[(name, what, count)].wall
             cpu = lambda what, count: m[(name, what, count)].cpu
-            floor_s, kind = faster_floor(m, ANSWER_1, cores)
-            self.add(size, f"answer 1 at -j 0 against the faster new-file floor ({kind}, "
-                     f"{cores} threads, {floor_s:.3f} s)", name, wall(ANSWER_1, 0) / floor_s,
-                     ANSWER_1_FLOOR, f"{wall(ANSWER_1, 0):.3f} s", all_loaded)
+            floor_s, against = floor(ANSWER_1, cores)
+            self.add(size, "answer 1 -j 0 / floor", name, against,
+                     wall(ANSWER_1, 0) / floor_s, ANSWER_1_FLOOR, all_loaded)
             zstd = m[("zstd -1 -T0", ANSWER_1, 0)].wall
-            self.add(size, f"answer 1 at -j 0 against zstd -1 -T0 ({zstd:.3f} s)", name,
-                     wall(ANSWER_1, 0) / zstd, ANSWER_1_ZSTD, "", all_loaded)
-            floor_s, kind = faster_floor(m, ANSWER_2, cores)
-            self.add(size, f"answer 2 then y at -j 0 against the faster new-file floor that then "
-                     f"reads the new file twice ({kind}, {cores} threads, {floor_s:.3f} s)",
-                     name, wall(ANSWER_2, 0) / floor_s,
-                     ANSWER_2_FLOOR, f"{wall(ANSWER_2, 0):.3f} s", all_loaded)
-            floor_s, kind = faster_floor(m, ANSWER_1, 1)
-            self.add(size, f"answer 1 at -j 1 against the one-thread new-file floor ({kind}, "
-                     f"{floor_s:.3f} s)", name, wall(ANSWER_1, 1) / floor_s,
-                     ONE_THREAD_ANSWER_1, f"{wall(ANSWER_1, 1):.3f} s", one_loaded)
-            floor_s, kind = faster_floor(m, ANSWER_2, 1)
-            self.add(size, f"answer 2 then y at -j 1 against the one-thread floor that then reads "
-                     f"the new file twice ({kind}, {floor_s:.3f} s)", name,
-                     wall(ANSWER_2, 1) / floor_s, ONE_THREAD_ANSWER_2,
-                     f"{wall(ANSWER_2, 1):.3f} s", one_loaded)
+            self.add(size, "answer 1 -j 0 / zstd -1 -T0", name, f"{zstd:.3f} s",
+                     wall(ANSWER_1, 0) / zstd, ANSWER_1_ZSTD, all_loaded)
+            floor_s, against = floor(ANSWER_2, cores)
+            self.add(size, "answer 2 -j 0 / floor, 2 reads", name, against,
+                     wall(ANSWER_2, 0) / floor_s, ANSWER_2_FLOOR, all_loaded)
+            floor_s, against = floor(ANSWER_1, 1)
+            self.add(size, "answer 1 -j 1 / floor", name, against,
+                     wall(ANSWER_1, 1) / floor_s, ONE_THREAD_ANSWER_1, one_loaded)
+            floor_s, against = floor(ANSWER_2, 1)
+            self.add(size, "answer 2 -j 1 / floor, 2 reads", name, against,
+                     wall(ANSWER_2, 1) / floor_s, ONE_THREAD_ANSWER_2, one_loaded)
             for what in (ANSWER_1, ANSWER_2):
-                self.add(size, f"CPU of {what} at -j 0 against -j 1 ({cpu(what, 1):.2f} s)",
-                         name, cpu(what, 0) / cpu(what, 1), CPU_ALL_CORES,
-                         f"{cpu(what, 0):.2f} s", all_loaded)
+                self.add(size, f"CPU {FLOOR_FOR[what]} -j 0 / -j 1", name,
+                         f"{cpu(what, 1):.2f} s", cpu(what, 0) / cpu(what, 1), CPU_ALL_CORES,
+                         all_loaded)
             for count, loaded in ((1, one_loaded), (0, all_loaded)):
                 trace = wall("--trace", count)
                 for view in ("--summary", "--json"):
                     if (name, view, count) in m:
-                        self.add(size, f"{view} against --trace at -j {count} ({trace:.3f} s)",
-                                 name, wall(view, count) / trace, VIEW_TRACE,
-                                 f"{wall(view, count):.3f} s", loaded)
+                        self.add(size, f"{view} -j {count} / --trace", name, f"{trace:.3f} s",
+                                 wall(view, count) / trace, VIEW_TRACE, loaded)
             run = wall(ANSWER_2, 1)
-            self.add(size, f"--decode-with on the encoded file against the whole run of "
-                     f"answer 2 then y at -j 1 ({run:.3f} s)", name, wall(DECODE_WITH, 1) / run,
-                     DECODE_WITH_RUN, f"{wall(DECODE_WITH, 1):.3f} s", one_loaded)
+            self.add(size, "--decode-with / answer 2 -j 1", name, f"{run:.3f} s",
+                     wall(DECODE_WITH, 1) / run, DECODE_WITH_RUN, one_loaded)
             for count, loaded in ((1, one_loaded), (0, all_loaded)):
-                threads = count or cores
-                floor_s, kind = faster_floor(m, OVER_OLDER, threads)
-                self.add(size, f"answer 1 at -j {count} over an older file against the faster "
-                         f"new-file floor over it ({kind}, {threads_named(threads)}, "
-                         f"{floor_s:.3f} s)",
-                         name, wall(OVER_OLDER, count) / floor_s, None,
-                         f"{wall(OVER_OLDER, count):.3f} s", loaded)
+                floor_s, against = floor(OVER_OLDER, count or cores)
+                self.add(size, f"older file -j {count} / floor", name, against,
+                         wall(OVER_OLDER, count) / floor_s, None, loaded)
             rss = max(v for k, v in measured.rss.items() if k[0] == name)
-            self.add(size, "peak RSS, the most of every row", name, rss, PEAK_RSS_MIB, "",
-                     False, unit="MiB")
+            self.add(size, "peak RSS, of every row", name, "", rss, PEAK_RSS_MIB, False,
+                     unit="MiB")
 
     def of_cliff(self, small, large, names):
         """The cost per MiB of answer 1 over an older file at the large size, where the older
@@ -618,25 +622,25 @@ class Targets:
                 threads = count or self.cores
                 loaded = (small.load.loaded_for(threads, self.cores) or
                           large.load.loaded_for(threads, self.cores))
-                ratios, per_mib = [], []
+                ratios = []
                 for measured, what in ((small, OVER_OLDER), (large, OVER_UNCACHED)):
                     floor_s, _ = faster_floor(measured.medians, what, threads)
-                    wall = measured.medians[(name, what, count)].wall
-                    ratios.append(wall / floor_s)
-                    per_mib.append(wall / measured.size * 1000)
-                self.add(f"{small.size} and {large.size} MiB",
-                         f"cost per MiB of answer 1 at -j {count} over an older file, at "
-                         f"{large.size} MiB (not cached) against {small.size} MiB (cached), "
-                         f"each against the faster floor over it ({ratios[0]:.2f}x and "
-                         f"{ratios[1]:.2f}x)", name, ratios[1] / ratios[0], CLIFF,
-                         f"{per_mib[1]:.2f} against {per_mib[0]:.2f} ms per MiB", loaded)
+                    ratios.append(measured.medians[(name, what, count)].wall / floor_s)
+                self.add(f"cliff, {large.size} against {small.size} MiB",
+                         f"cliff -j {count}, per MiB", name,
+                         f"{ratios[0]:.2f}x to {ratios[1]:.2f}x", ratios[1] / ratios[0], CLIFF,
+                         loaded)
 
     def print(self):
-        print("| size | target | program | limit | measured | verdict |")
-        print("|---|---|---|---|---|---|")
-        for row in self.rows:
-            print("| " + " | ".join(row) + " |")
-        print()
+        sizes = list(dict.fromkeys(row[0] for row in self.rows))
+        for size in sizes:
+            print(f"{size}:\n")
+            print("| target | program | against | limit | measured | verdict |")
+            print("|---|---|---|---|---|---|")
+            for row in self.rows:
+                if row[0] == size:
+                    print("| " + " | ".join(row[1:]) + " |")
+            print()
 
 
 def describe_machine(cores, build):
@@ -660,8 +664,8 @@ def describe_machine(cores, build):
 def print_size(measured, cores, title):
     print(f"### {title}\n")
     rounds = "1 shuffled round" if measured.runs == 1 else f"{measured.runs} shuffled rounds"
-    print(f"{rounds}, medians; the encoded file is "
-          f"{measured.encoded_size:,} bytes; {load_line(measured.load, cores)}.\n")
+    paragraph(f"{rounds}, medians; the encoded file is "
+              f"{measured.encoded_size:,} bytes; {load_line(measured.load, cores)}.")
     print_commands(measured, cores)
     print_floors(measured, cores)
 
@@ -720,9 +724,9 @@ def measure(args, programs, floor, work):
     json_view = {name: has_json_view(path) for name, path in programs.items()}
     source = corpus()
     command = " ".join(["python3 bench/bench.py", *sys.argv[1:]])
-    print(f"Measured with `{command}` on {datetime.date.today().isoformat()}: "
-          f"{describe_machine(cores, args.build)}. Every command runs with standard output on "
-          f"/dev/null, after `sync`, once per round in a new shuffled order.\n")
+    paragraph(f"Measured with `{command}` on {datetime.date.today().isoformat()}: "
+              f"{describe_machine(cores, args.build)}. Every command runs with standard output "
+              f"on /dev/null, after `sync`, once per round in a new shuffled order.")
     for name, present in json_view.items():
         if not present:
             print(f"{name} was built without --json: its rows are left out.\n")
@@ -755,10 +759,14 @@ def measure(args, programs, floor, work):
             shutil.rmtree(run.folder)
         targets.of_cliff(cliff[0], cliff[1], programs)
     print("### Targets\n")
-    print(f"A ratio whose commands the load of the machine could have skewed is not shown: on "
-          f"T threads, when the other processes kept more than (cores - T) / 2 + 1 cores busy "
-          f"on average over the size's rounds (1 core for -j 0, {(cores - 1) / 2 + 1:.0f} for "
-          f"-j 1 on {cores} cores).\n")
+    paragraph(f"Each ratio is the median wall time (or CPU time) of the first command against "
+              f"that of the one under \"against\" (the faster new-file floor, its kind and "
+              f"threads). \"answer 2\" is answer 2 then y; \"2 reads\": the floor then reads "
+              f"the new file twice. A ratio whose commands the load of the machine could have "
+              f"skewed is \"not shown\", within its limit or not: on T threads, when the other "
+              f"processes kept more than (cores - T) / 2 + 1 cores busy on average over the "
+              f"size's rounds (1 core for -j 0, {(cores - 1) / 2 + 1:.0f} for -j 1 on {cores} "
+              f"cores).")
     targets.print()
 
 
