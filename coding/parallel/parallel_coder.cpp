@@ -39,6 +39,11 @@ constexpr std::size_t pieces_within(std::size_t room) {
 }
 static_assert(encoded_bound(pieces_within(encoded_bound(encode_piece))) <=
               encoded_bound(encode_piece));
+// A buffer is written when a piece of smallest_piece characters no longer fits, so each part of
+// a unit's codes but its last fills nearly a buffer, and the longest codes give a unit a few.
+static_assert(encode_unit_size * longest_code / (unit_codes_size - encoded_bound(smallest_piece)) +
+                  1 <
+              256);
 
 std::uint64_t size_of(int descriptor, bool& regular) {
     struct stat status {};
@@ -178,7 +183,8 @@ class code_writer {
     coding_status status() const { return status_.load(); }
 
   private:
-    // In file order, the parts of each unit follow each other: a unit has far fewer than 256.
+    // In file order, the parts of each unit follow each other: a unit has fewer than 256 (see
+    // smallest_piece).
     static std::uint64_t order_of(const code_buffer& buffer) {
         return buffer.unit << 8 | buffer.part;
     }

@@ -277,8 +277,10 @@ TEST(parallel_coder, long_codes_on_every_character_cross_every_boundary) {
     spaces.replace(stops + 1, 3, "AB\n");
     ASSERT_TRUE(decoded == spaces);
     const memory_file input(text);
+    // Every thread count the programs meet, on ranges the units cut unevenly.
     for (const parallel_shape shape :
-         {parallel_shape{2, 1 << 20}, parallel_shape{5, 300001}, parallel_shape{1, 300001}}) {
+         {parallel_shape{2, 1 << 20}, parallel_shape{5, 300001}, parallel_shape{1, 300001},
+          parallel_shape{3, 300001}, parallel_shape{8, 65537}}) {
         symbol_counts counts;
         counted_ranges ranges;
         ASSERT_TRUE(count_in_parallel(input.descriptor(), shape, counts, ranges));
