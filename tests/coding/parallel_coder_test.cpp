@@ -8,8 +8,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "memory_streams.h"
 #include "reference_coder.h"
@@ -294,9 +297,11 @@ TEST(parallel_coder, long_codes_on_every_character_cross_every_boundary) {
                 << "by " << shape.range_size << (at_offsets ? " at offsets" : "");
         }
     }
-    // Chunks of a few code lengths and a bit, and chunks of the size the programs take.
+    // Chunks of a few code lengths and a bit, and chunks of the size the programs take, on two
+    // threads and more (one thread decodes sequentially).
     for (const parallel_shape shape :
-         {parallel_shape{3, 26 * 40 + 3}, parallel_shape{4, decode_chunk_for(4)}}) {
+         {parallel_shape{3, 26 * 40 + 3}, parallel_shape{4, decode_chunk_for(4)},
+          parallel_shape{2, 26 * 1000 + 7}, parallel_shape{8, decode_chunk_for(8)}}) {
         EXPECT_TRUE(decoded_in_parallel(encoded, root.get(), shape) == decoded)
             << "by " << shape.range_size;
     }
@@ -351,6 +356,61 @@ TEST(parallel_coder, a_changed_input_is_never_written_past_what_its_counts_promi
             EXPECT_EQ(encode_in_parallel(codes, ranges, changed.descriptor(), output).status,
                       coding_status::input_changed);
             EXPECT_LE(output.farthest(), promised) << shape.threads << at_offsets;
+        }
+    }
+}
+
+// A sink that lingers in each call and keeps the most calls that were ever in it at once: the
+// encoded file's bytes are taken one call at a time, which a new file (its length updated by
+// each call, and the page cache's lock taken by each write) relies on.
+class lingering_sink final : public byte_sink {
+  public:
+    explicit lingering_sink(bool at_offsets) : text_(at_offsets) {}
+    bool take(std::span<const char> bytes) override {
+        return linger([&] { return text_.take(bytes); });
+    }
+    bool takes_at_offsets() const override { return text_.takes_at_offsets(); }
+    bool take_at(std::uint64_t offset, std::span<const char> bytes) override {
+        return linger([&] { return text_.take_at(offset, bytes); });
+    }
+    int most_at_once() const { return most_.load(); }
+    const std::string& text() const { return text_.text(); }
+
+  private:
+    template <class Take>
+    bool linger(const Take& take) {
+        const int now = ++inside_;
+        for (int most = most_.load(); now > most && !most_.compare_exchange_weak(most, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool taken = take();
+        --inside_;
+        return taken;
+    }
+    string_sink text_;
+    std::atomic<int> inside_{0};
+    std::atomic<int> most_{0};
+};
+
+TEST(parallel_coder, the_sink_takes_one_call_at_a_time_from_every_thread) {
+    const huffman_tree root = tree_with_a_long_space();
+    std::map<char, std::string> store;
+    const symbol_codes codes = codes_from(root.get(), store);
+    // Full stops, coded as the long-coded space: every range and unit fills several buffers.
+    const std::string text(std::size_t{1} << 20, '.');
+    const std::string encoded = encode_one_by_one(text, codes);
+    const memory_file input(text);
+    for (const parallel_shape shape : {parallel_shape{2, 1 << 17}, parallel_shape{8, 1 << 16}}) {
+        symbol_counts counts;
+        counted_ranges ranges;
+        ASSERT_TRUE(count_in_parallel(input.descriptor(), shape, counts, ranges));
+        for (const bool at_offsets : {false, true}) {
+            lingering_sink output(at_offsets);
+            ASSERT_EQ(encode_in_parallel(codes, ranges, input.descriptor(), output).status,
+                      coding_status::done);
+            EXPECT_TRUE(output.text() == encoded) << shape.threads << at_offsets;
+            EXPECT_EQ(output.most_at_once(), 1)
+                << shape.threads << (at_offsets ? " at offsets" : "");
         }
     }
 }
