@@ -47,6 +47,7 @@ import os
 import platform
 import random
 import re
+import shlex
 import shutil
 import signal
 import statistics
@@ -723,7 +724,7 @@ def measure(args, programs, floor, work):
     floor_threads = sorted({int(t) or cores for t in args.floor_threads.split(",")} | {1, cores})
     json_view = {name: has_json_view(path) for name, path in programs.items()}
     source = corpus()
-    command = " ".join(["python3 bench/bench.py", *sys.argv[1:]])
+    command = shlex.join(["python3", "bench/bench.py", *sys.argv[1:]])  # pastable: --sizes ''
     paragraph(f"Measured with `{command}` on {datetime.date.today().isoformat()}: "
               f"{describe_machine(cores, args.build)}. Every command runs with standard output "
               f"on /dev/null, after `sync`, once per round in a new shuffled order.")
