@@ -92,7 +92,7 @@ ROWS = (ANSWER_1, ANSWER_2, OVER_OLDER, OVER_UNCACHED, *VIEWS, DECODE_WITH)  # i
 # What each floor is for, in the floors' table, short enough for its rows to keep within a page
 # of 100 columns.
 FLOOR_FOR = {ANSWER_1: "answer 1", ANSWER_2: "answer 2", OVER_OLDER: "older file",
-             OVER_UNCACHED: "uncached older"}
+             OVER_UNCACHED: "uncached"}
 PAGE_WIDTH = 100
 
 
@@ -501,6 +501,12 @@ def load_line(load, cores):
             f"({max(load.others):.1f} at most in a round)")
 
 
+def mib(rss):
+    """A floor's peak memory: whole MiB once it holds a mapped file of GiB, to keep the row within
+    a page."""
+    return f"{rss:.0f}" if rss >= 1000 else f"{rss:.1f}"
+
+
 def spread(sample):
     return f"{sample.spread[0]:.3f}-{sample.spread[1]:.3f}"
 
@@ -511,7 +517,7 @@ def paragraph(text):
 
 
 def print_commands(measured, cores):
-    print("| command | program | -j | wall s | lowest-highest | CPU s | peak RSS MiB |")
+    print("| command | program | -j | wall s | low-high | CPU s | peak RSS MiB |")
     print("|---|---|---|---|---|---|---|")
     keys = [k for k in measured.medians if not k[0].startswith("floor")]
     peers = ("zstd", "pigz")
@@ -525,8 +531,8 @@ def print_commands(measured, cores):
 
 
 def print_floors(measured, cores):
-    print("| floor | threads | for | wall s | lowest-highest | CPU s | sized | count | write "
-          "| place | read | RSS MiB |")
+    print("| floor | thr | for | wall s | low-high | CPU s | sized | count | write | place | read "
+          "| RSS MiB |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     keys = [k for k in measured.medians if k[0].startswith("floor")]
     for key in sorted(keys, key=lambda k: (ROWS.index(k[1]), k[2], k[0])):
@@ -535,7 +541,7 @@ def print_floors(measured, cores):
         stages = " | ".join(f"{sample.stages.get(name, 0):.2f}"
                             for name in ("sized", "counted", "written", "placed", "read"))
         print(f"| {who[len('floor '):]} | {threads} | {FLOOR_FOR[what]} | {sample.wall:.3f} "
-              f"| {spread(sample)} | {sample.cpu:.2f} | {stages} | {measured.rss[key]:.1f} |")
+              f"| {spread(sample)} | {sample.cpu:.2f} | {stages} | {mib(measured.rss[key])} |")
     print()
 
 
