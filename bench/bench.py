@@ -592,13 +592,13 @@ class Targets:
             self.add(size, "answer 1 -j 0 / zstd -1 -T0", name, f"{zstd:.3f} s",
                      wall(ANSWER_1, 0) / zstd, ANSWER_1_ZSTD, all_loaded)
             floor_s, against = floor(ANSWER_2, cores)
-            self.add(size, "answer 2 -j 0 / floor, 2 reads", name, against,
+            self.add(size, "answer 2 -j 0 / floor+reads", name, against,
                      wall(ANSWER_2, 0) / floor_s, ANSWER_2_FLOOR, all_loaded)
             floor_s, against = floor(ANSWER_1, 1)
             self.add(size, "answer 1 -j 1 / floor", name, against,
                      wall(ANSWER_1, 1) / floor_s, ONE_THREAD_ANSWER_1, one_loaded)
             floor_s, against = floor(ANSWER_2, 1)
-            self.add(size, "answer 2 -j 1 / floor, 2 reads", name, against,
+            self.add(size, "answer 2 -j 1 / floor+reads", name, against,
                      wall(ANSWER_2, 1) / floor_s, ONE_THREAD_ANSWER_2, one_loaded)
             for what in (ANSWER_1, ANSWER_2):
                 self.add(size, f"CPU {FLOOR_FOR[what]} -j 0 / -j 1", name,
@@ -768,7 +768,7 @@ def measure(args, programs, floor, work):
     print("### Targets\n")
     paragraph(f"Each ratio is the median wall time (or CPU time) of the first command against "
               f"that of the one under \"against\" (the faster new-file floor, its kind and "
-              f"threads). \"answer 2\" is answer 2 then y; \"2 reads\": the floor then reads "
+              f"threads). \"answer 2\" is answer 2 then y; \"floor+reads\": the floor then reads "
               f"the new file twice. A ratio whose commands the load of the machine could have "
               f"skewed is \"not shown\", within its limit or not: on T threads, when the other "
               f"processes kept more than (cores - T) / 2 + 1 cores busy on average over the "
