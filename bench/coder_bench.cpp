@@ -368,8 +368,10 @@ BENCHMARK(encode_in_order_threads)->Apply(over_thread_counts);
 void decode_in_parallel_threads(benchmark::State& state) {
     const int threads = usable_threads(static_cast<int>(state.range(0)));
     const unique_file console(std::fopen("/dev/null", "w"));
+    // Made before the timing: run alone (--benchmark_filter), this row would time their making.
+    const parallel_files& made = files();
     for (auto _ : state) {
-        if (!decode_in_parallel(files().root.get(), files().coded->descriptor(),
+        if (!decode_in_parallel(made.root.get(), made.coded->descriptor(),
                                 {threads, decode_chunk_for(threads)}, console.get())) {
             state.SkipWithError("decoding failed");
             return;
