@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // sheet.js -- a worksheet for the class and its answers, made by the program's --worksheet from
-// the text, laid out to be printed: on A4 and on Letter alike nothing runs past the page's width.
+// the text, laid out to be printed: on A4 and on Letter alike nothing runs past the page's width,
+// and a sheet of the default length takes one page, its answers one more.
 //
 // The passage, the blank table, the message to encode and the bits to decode are the program's
 // own (--worksheet --json); the answers are those of --answers --json, the table and the two

@@ -7,6 +7,7 @@ import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
+import { inflateSync } from "node:zlib";
 import { settled, sourceRoot, testSession } from "./browser.mjs";
 import { nativeCheck, nativeJson, nativeWorksheet } from "./native.mjs";
 
@@ -186,8 +187,19 @@ describe("the grading panel", () => {
     });
 });
 
-// The width of a page's printable area in CSS pixels (96 to the inch), 15 mm margins each side.
-const printable = (millimetres) => Math.floor((millimetres - 30) / 25.4 * 96);
+// The print style sheet's page margin in millimetres, from its @page rule: the page is laid out
+// within it, so the tests measure against what it leaves of the paper.
+function pageMargin() {
+    const file = path.join(sourceRoot, "web/style.css");
+    const rule = /@page\s*\{\s*margin:\s*([\d.]+)mm\s*;?\s*\}/.exec(readFileSync(file, "utf8"));
+    if (rule === null) {
+        throw new Error(`${file}: no @page rule with one margin in mm, which the worksheet ` +
+                        "is printed within");
+    }
+    return Number(rule[1]);
+}
+// A length of the paper's printable area in CSS pixels (96 to the inch), less both margins.
+const printable = (millimetres) => Math.floor((millimetres - 2 * pageMargin()) / 25.4 * 96);
 // Print media on the page: Chromium's emulation; Firefox, driven over WebDriver BiDi, has none,
 // so there the style sheet's print rules are applied to the screen as they stand. Resolves to
 // the function that undoes it.
@@ -213,8 +225,28 @@ async function asPrinted() {
     }
 }
 
-const papers = [{ name: "A4", width: printable(210), height: printable(297) },
-                { name: "Letter", width: printable(215.9), height: printable(279.4) }];
+// The papers in millimetres, and their printable areas in CSS pixels.
+const papers = [{ name: "A4", width: 210, height: 297 },
+                { name: "Letter", width: 215.9, height: 279.4 }]
+    .map((paper) => ({ ...paper, printable: () => ({ width: printable(paper.width),
+                                                     height: printable(paper.height) }) }));
+
+// The number of pages of a PDF, counted by its page objects, also those inside compressed
+// object streams (Firefox writes them there; Chromium does not).
+function pagesOf(pdf) {
+    const raw = Buffer.from(pdf).toString("latin1");
+    let objects = raw;
+    for (const start of raw.matchAll(/stream\r?\n/g)) {
+        const from = start.index + start[0].length;
+        try {
+            objects += inflateSync(Buffer.from(raw.slice(from, raw.indexOf("endstream", from)),
+                                               "latin1")).toString("latin1");
+        } catch {
+            // a stream that is not deflated (or holds no objects): its raw bytes are enough
+        }
+    }
+    return (objects.match(/\/Type\s*\/Page(?![A-Za-z])/g) ?? []).length;
+}
 
 // The answers' table as the page lays it out: the symbols that occur, and those the sheet asks.
 const answerRows = (sheet, answers) => answers.table
@@ -337,7 +369,8 @@ describe("the worksheet and its answers", () => {
            "width", async () => {
             // tablecoder's 27 rows and a passage of 2000 characters, far wider than any page.
             await make("table", "A4-or-Letter", 2000);
-            await page.setViewport({ width: paper.width, height: paper.height });
+            const { width, height } = paper.printable();
+            await page.setViewport({ width, height });
             const undo = await asPrinted();
             try {
                 const printed = await page.evaluate(() => {
@@ -363,7 +396,7 @@ describe("the worksheet and its answers", () => {
                 });
                 assert.ok(printed.longest > 1000, "a line that would overflow were it not wrapped");
                 // The width laid out, less a scroll bar where the browser draws one.
-                assert.ok(printed.width <= paper.width && printed.width > paper.width - 20);
+                assert.ok(printed.width <= width && printed.width > width - 20);
                 assert.ok(printed.scrollWidth <= printed.width, `${printed.scrollWidth}`);
                 assert.deepEqual(printed.overflowing, []);
                 assert.deepEqual(printed.outsideTheSheet, []);
@@ -373,6 +406,70 @@ describe("the worksheet and its answers", () => {
                 await page.setViewport({ width: 1400, height: 1000 });
             }
         });
+    }
+
+    // A teacher prints the sheet for each pupil: it must fit one page; the key, one more. The
+    // page's own sample with the worksheet's defaults, tablecoder's 27 blank rows the tallest.
+    for (const [store, name] of [["tree", "treecoder"], ["table", "tablecoder"]]) {
+        for (const paper of papers) {
+            it(`prints ${name}'s worksheet of the sample on one page of ${paper.name}, and its ` +
+               "answers on one more", async () => {
+                const { width, height } = paper.printable();
+                await page.goto(`${server.url}index.html?store=${store}`);
+                await settled(page);
+                await page.click("#make-sheet");
+                await page.waitForFunction(() =>
+                    document.querySelector("#sheet .sheet-page.answers") !== null,
+                { timeout: 20000 });
+                // The browser's own print of the page: its breaks, in both browsers.
+                const pages = pagesOf(await page.pdf({ format: paper.name }));
+                await page.setViewport({ width, height });
+                const undo = await asPrinted();
+                try {
+                    const laidOut = await page.evaluate(() => {
+                        const sheet = document.querySelector(".sheet-page:not(.answers)");
+                        const key = document.querySelector(".sheet-page.answers");
+                        const view = document.documentElement.clientWidth;
+                        const top = (element) => element.getBoundingClientRect().top + scrollY;
+                        const bottom = (element) => element.getBoundingClientRect().bottom +
+                            scrollY;
+                        // The key's page begins at its forced break, the heading's margin kept.
+                        const heading = key.firstElementChild;
+                        const keyTop = Math.min(top(key), top(heading) -
+                            parseFloat(getComputedStyle(heading).marginTop));
+                        return {
+                            view,
+                            length: document.getElementById("sheet-length").value,
+                            defaultLength: document.getElementById("sheet-length").defaultValue,
+                            rows: sheet.querySelectorAll(".sheet-table tbody tr").length,
+                            // From the document's top: all that comes before the sheet is on
+                            // its page too.
+                            sheetHeight: bottom(sheet),
+                            keyHeight: bottom(key) - keyTop,
+                            scrollWidth: document.documentElement.scrollWidth,
+                            wider: [...document.querySelectorAll("#sheet *")]
+                                .filter((element) => element.getClientRects().length > 0 &&
+                                    (element.getBoundingClientRect().right > view + 0.5 ||
+                                     element.getBoundingClientRect().left < -0.5))
+                                .map((element) => element.className || element.tagName),
+                        };
+                    });
+                    assert.equal(laidOut.length, laidOut.defaultLength);
+                    assert.ok(store === "table" ? laidOut.rows === 27 : laidOut.rows > 0);
+                    assert.ok(laidOut.view > width - 20, `${laidOut.view} px laid out of ${width}`);
+                    assert.deepEqual(laidOut.wider, []);
+                    assert.ok(laidOut.scrollWidth <= laidOut.view, `${laidOut.scrollWidth}`);
+                    assert.ok(laidOut.sheetHeight <= height,
+                              `the sheet is ${laidOut.sheetHeight} px high, the page ${height}`);
+                    assert.ok(laidOut.keyHeight <= height,
+                              `the answers are ${laidOut.keyHeight} px high, the page ${height}`);
+                    assert.equal(pages, 2, `printed on ${pages} pages of ${paper.name}`);
+                } finally {
+                    await undo();
+                    await page.setViewport({ width: 1400, height: 1000 });
+                }
+            });
+        }
     }
 });
 
