@@ -459,14 +459,20 @@ TEST_F(safety, a_signal_at_any_moment_leaves_the_older_file_or_the_new_file) {
     const std::string& text = large_text();
     const std::string older = plausible_encoding(5 * text.size() / 2);
     std::string fresh[2];
-    // The moments are drawn over the length of an ordinary run, whatever the build's speed.
+    // The moments are drawn over the length of an ordinary run, whatever the build's speed: the
+    // shortest of a few, so that a moment of load on the machine while one is timed cannot
+    // spread the moments past the end of every later run.
     auto longest = std::chrono::microseconds(0);
     for (std::size_t k = 0; k < 2; ++k) {
         fresh[k] = run_ordinarily(programs[k], dir() / "ordinary", text, "1\n").encoded;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(run_program(programs[k], dir() / "ordinary", answering("1\n")).status, 0);
-        longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::steady_clock::now() - start));
+        auto shortest = std::chrono::microseconds::max();
+        for (int timing = 0; timing < 3; ++timing) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(run_program(programs[k], dir() / "ordinary", answering("1\n")).status, 0);
+            shortest = std::min(shortest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start));
+        }
+        longest = std::max(longest, shortest);
         fs::remove_all(dir() / "ordinary");
     }
     const int signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,      SIGALRM,
