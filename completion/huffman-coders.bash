@@ -36,13 +36,13 @@ _huffman_coders() {
 
     local -A value  # the VALUE of each option, under its long name and its short one
     local -a longs shorts
-    local short long spec
-    while IFS='|' read -r short long spec; do
-        value[$long]=$spec
-        longs+=("$long${spec:+=}")
-        [[ $spec == '['* ]] && longs[-1]=$long  # its value only ever follows '='
+    local short long form  # form: the VALUE field of an option line (see above)
+    while IFS='|' read -r short long form; do
+        value[$long]=$form
+        longs+=("$long${form:+=}")
+        [[ $form == '['* ]] && longs[-1]=$long  # its value only ever follows '='
         if [[ -n $short ]]; then
-            value[-$short]=$spec
+            value[-$short]=$form
             shorts+=("-$short")
         fi
     done < <(_huffman_coders_options "$1")
@@ -58,9 +58,9 @@ _huffman_coders() {
     elif [[ $prev == -[^-]* ]]; then
         local letters=${prev#-}
         while [[ -n $letters ]]; do
-            spec=${value[-${letters:0:1}]-none}
-            [[ $spec == none ]] && break
-            if [[ $spec == =* ]]; then
+            form=${value[-${letters:0:1}]-none}
+            [[ $form == none ]] && break
+            if [[ $form == =* ]]; then
                 ((${#letters} == 1)) && option=-${letters:0:1}
                 break
             fi
@@ -68,15 +68,15 @@ _huffman_coders() {
         done
     fi
     if [[ -n $option ]]; then
-        spec=${value[$option]-}
-        spec=${spec#[}
-        spec=${spec%]}
-        case $option$spec in
+        form=${value[$option]-}
+        form=${form#[}
+        form=${form%]}
+        case $option$form in
             *=FILE | *=TABLE) _filedir ;;
             *=FMT) mapfile -t COMPREPLY < <(compgen -W 'text dot' -- "$cur") ;;
             --answer=N | -a=N) mapfile -t COMPREPLY < <(compgen -W '1 2' -- "$cur") ;;
             # A value in small letters is the one word the option takes ("--trace[=before]").
-            *=[a-z]*) mapfile -t COMPREPLY < <(compgen -W "${spec#=}" -- "$cur") ;;
+            *=[a-z]*) mapfile -t COMPREPLY < <(compgen -W "${form#=}" -- "$cur") ;;
         esac
         return  # also for a value of an option that takes none ("--quiet=")
     fi
