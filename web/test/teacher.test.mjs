@@ -54,18 +54,24 @@ async function graded(table) {
 
 const lineOf = (codes) => Object.entries(codes).map(([name, code]) => `${name} ${code}\n`).join("");
 
+// Grades `table` for `text` on the page and with treecoder, which must both give `verdict` and
+// agree on every line before it.
+const gradedAsNative = async (text, table, verdict) => {
+    const shown = await graded(table);
+    const native = nativeCheck("treecoder", text, table);
+    assert.equal(shown.verdict, verdict);
+    assert.equal(native.verdict, verdict);
+    assert.deepEqual(shown.lines, native.lines.slice(0, -1));
+    return { shown, native };
+};
+
 describe("the grading panel", () => {
     const text = "ABCCDD";
 
     it("finds the table A 00, C 01, B 10, D 11 optimal but no Huffman code, and marks the " +
        "merge that fails", async () => {
         await open(text);
-        const table = "A 00\nC 01\nB 10\nD 11\n";
-        const shown = await graded(table);
-        const native = nativeCheck("treecoder", text, table);
-        assert.equal(shown.verdict, "optimal");
-        assert.equal(native.verdict, "optimal");
-        assert.deepEqual(shown.lines, native.lines.slice(0, -1));
+        const { shown } = await gradedAsNative(text, "A 00\nC 01\nB 10\nD 11\n", "optimal");
         // Merge 1 must join A and B; in the table their siblings are C and D.
         assert.deepEqual(shown.marks, { root: "", 0: "", 1: "", "00": "least", "01": "sibling",
                                         10: "least", 11: "sibling" });
@@ -85,11 +91,7 @@ describe("the grading panel", () => {
             .map((row) => [row.name, row.code]));
         const swapped = Object.fromEntries(Object.entries(own).map(([name, code]) =>
             [name, (code[0] === "0" ? "1" : "0") + code.slice(1)]));
-        const shown = await graded(lineOf(swapped));
-        const native = nativeCheck("treecoder", text, lineOf(swapped));
-        assert.equal(shown.verdict, "huffman");
-        assert.equal(native.verdict, "huffman");
-        assert.deepEqual(shown.lines, native.lines.slice(0, -1));
+        const { shown, native } = await gradedAsNative(text, lineOf(swapped), "huffman");
         const root = nativeJson("treecoder", text).tree.name;
         assert.deepEqual(native.parts.swapped, [root]);
         assert.equal(shown.marks.root, "swapped");
@@ -103,12 +105,8 @@ describe("the grading panel", () => {
         // C 011); this table joins A with B, and B's sibling then is C, not the program's #1.
         const tied = "ABCDDD";
         await open(tied);
-        const table = "D 1\nC 00\nA 010\nB 011\n";
-        const shown = await graded(table);
-        const native = nativeCheck("treecoder", tied, table);
-        assert.equal(shown.verdict, "huffman");
-        assert.equal(native.verdict, "huffman");
-        assert.deepEqual(shown.lines, native.lines.slice(0, -1));
+        const { shown, native } =
+            await gradedAsNative(tied, "D 1\nC 00\nA 010\nB 011\n", "huffman");
         // Each merge that differs: the subtree kept and the one the table joins it with, not
         // the one the program joins it with (C, then #1).
         assert.deepEqual(native.parts.reordered.map(({ kept, here, there }) =>
