@@ -490,4 +490,42 @@ TEST_F(teacher_tools, a_worksheet_of_one_word_asks_for_that_word_alone) {
     }
 }
 
+// A tool's results are worth nothing unless they all reach standard output: a full or closed one
+// ends each tool with status 1 and one line, as it ends a run.
+TEST_F(teacher_tools, each_tool_fails_when_standard_output_fails) {
+    write_file(dir() / "text.txt", worked_example);
+    const struct {
+        const char* name;
+        output_kind output;
+        const char* reason;
+    } outputs[] = {
+        {"full", output_kind::to_path, "No space left on device"},
+        {"closed", output_kind::closed, "Bad file descriptor"},
+    };
+    for (const std::string& program : programs) {
+        write_file(dir() / "table.txt", own_table(program, "text.txt"));
+        for (const std::vector<std::string>& tool :
+             std::vector<std::vector<std::string>>{{"--check-table=table.txt"},
+                                                   {"-q", "--check-table=table.txt"},
+                                                   {"--encode-with=table.txt"},
+                                                   {"--worksheet=7"},
+                                                   {"--worksheet=7", "--answers"}}) {
+            for (const auto& o : outputs) {
+                SCOPED_TRACE(name_of(program) + " " + tool.back() + ", " + o.name);
+                run_setup setup;
+                setup.arguments = tool;
+                setup.arguments.emplace_back("text.txt");
+                setup.answers = "";
+                ASSERT_EQ(run_program(program, dir(), setup).status, 0);
+                setup.output = o.output;
+                setup.output_path = "/dev/full";
+                const program_run run = run_program(program, dir(), setup);
+                EXPECT_EQ(run.status, 1);
+                EXPECT_EQ(run.errors, name_of(program) +
+                                          ": write error on standard output: " + o.reason + "\n");
+            }
+        }
+    }
+}
+
 }  // namespace
